@@ -45,6 +45,11 @@ struct ParamSmoother
             multiplicative.setTargetValue (value);
     }
 
+    bool isSmoothing() const noexcept
+    {
+        return useLinear ? linear.isSmoothing() : multiplicative.isSmoothing();
+    }
+
     // Once per sample.
     float getNextValue() noexcept
     {

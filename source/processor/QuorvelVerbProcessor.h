@@ -68,6 +68,8 @@ private:
     bool metersWereActive = false;
     float bypassFade = 0.0f; // 0 = effect fully in, 1 = fully bypassed
 
+    friend struct ProcessorProbe; // lets the unit tests look at the ramps and the engine
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvelVerbProcessor)
 };
 } // namespace quorvel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dsp/DelayLine.h"
+
+#include <array>
+#include <cmath>
+
+namespace quorvel
+{
+// One half of the figure-eight tank: a modulated allpass, a delay, the damping low-pass
+// with the decay gain, a second allpass and the output delay that the other half and the
+// output taps read.
+struct TankHalf
+{
+    // Reference samples of extra room in the modulated allpass for the largest excursion.
+    static constexpr float kModulationRoom = 24.0f;
+
+    DelayLine modAllpass;
+    DelayLine delay1;
+    float dampingState = 0.0f;
+    DelayLine allpass;
+    DelayLine delay2;
+
+    // Lengths in reference samples (modAllpass, delay1, allpass, delay2), scaled by lengthFactor.
+    TankHalf (const std::array<float, 4>& referenceLengths, float lengthFactor)
+    {
+        modAllpass.allocate (linesFor ((referenceLengths[0] + kModulationRoom) * lengthFactor));
+        delay1.allocate (linesFor (referenceLengths[1] * lengthFactor));
+        allpass.allocate (linesFor (referenceLengths[2] * lengthFactor));
+        delay2.allocate (linesFor (referenceLengths[3] * lengthFactor));
+    }
+
+    void clear() noexcept
+    {
+        modAllpass.clear();
+        delay1.clear();
+        allpass.clear();
+        delay2.clear();
+        dampingState = 0.0f;
+    }
+
+    // One sample through the half; its output goes into delay2.
+    [[gnu::always_inline]] void process (float input, float modAllpassDelay, float delay1Delay, float allpassDelay,
+                                         float excursion, float decayGain, float dampingCoefficient) noexcept
+    {
+        processReadSamples (input, modAllpass.read (modAllpassDelay + excursion), delay1.read (delay1Delay),
+                            allpass.read (allpassDelay), decayGain, dampingCoefficient);
+    }
+
+    // The same step with the three line reads already made (each line is read before it is
+    // written, so the reads may come first): d0 from modAllpass, d1 from delay1, d2 from allpass.
+    [[gnu::always_inline]] void processReadSamples (float input, float d0, float d1, float d2,
+                                                    float decayGain, float dampingCoefficient) noexcept
+    {
+        // The modulated allpass adds the delayed sample on the way in and subtracts it on the way out.
+        const float v = input + 0.7f * d0;
+        modAllpass.write (v);
+        const float y = d0 - 0.7f * v;
+
+        delay1.write (y);
+
+        dampingState = (dampingState - d1) * dampingCoefficient + d1;
+        const float z = dampingState * decayGain;
+
+        // The second allpass runs the other way round.
+        const float v2 = z - 0.5f * d2;
+        allpass.write (v2);
+        const float o = d2 + 0.5f * v2;
+
+        delay2.write (o);
+    }
+
+private:
+    static size_t linesFor (float scaledLength)
+    {
+        return static_cast<size_t> (std::ceil (scaledLength)) + 16;
+    }
+};
+} // namespace quorvel
