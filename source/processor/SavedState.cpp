@@ -1,8 +1,25 @@
 #include "processor/QuorvelVerbProcessor.h"
+#include "processor/StateReaders.h"
 
 namespace quorvel
 {
-void QuorvelVerbProcessor::getStateInformation (juce::MemoryBlock&) {}
+void QuorvelVerbProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // The editor settings travel on the copy only; the live tree holds parameters alone.
+    auto state = apvts.copyState();
+    state.setProperty ("theme", theme.load() == 1 ? "dusk" : "tessalind", nullptr);
+    state.setProperty ("uiScale", static_cast<double> (uiScale.load()), nullptr);
+    state.setProperty ("preset", currentPreset.load(), nullptr);
 
-void QuorvelVerbProcessor::setStateInformation (const void*, int) {}
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QuorvelVerbProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (loadXmlStateBlock (*this, data, sizeInBytes))
+        return;
+
+    importJsonStateBlock (*this, data, sizeInBytes);
+}
 } // namespace quorvel

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quorvel
+{
+class QuorvelVerbProcessor;
+
+// Loads the framework's XML state block. Returns false, having changed nothing, when the
+// block is not one (too short, wrong magic, no text, XML that does not parse or has
+// another root tag).
+bool loadXmlStateBlock (QuorvelVerbProcessor& processor, const void* data, int sizeInBytes);
+
+// Imports the length-prefixed JSON state block. Returns false, having changed nothing,
+// unless the block holds a JSON object with a "params" object.
+bool importJsonStateBlock (QuorvelVerbProcessor& processor, const void* data, int sizeInBytes);
+} // namespace quorvel

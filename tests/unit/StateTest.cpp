@@ -1,0 +1,386 @@
+#include "StateTestEvents.h"
+
+#include "processor/ParameterIds.h"
+#include "processor/QuorvelVerbProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using quorvel::QuorvelVerbProcessor;
+using quorvel::testing::HostEventLog;
+using Kind = HostEventLog::Kind;
+using Bytes = std::vector<char>;
+
+constexpr const char* kFreshText =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+    "<QuorvelVerb theme=\"tessalind\" uiScale=\"1.0\" preset=\"0\">"
+    "<PARAM id=\"bypass\" value=\"0.0\"/>"
+    "<PARAM id=\"damping\" value=\"5999.99951171875\"/>"
+    "<PARAM id=\"decay\" value=\"3.000000238418579\"/>"
+    "<PARAM id=\"duck\" value=\"0.0\"/>"
+    "<PARAM id=\"high_cut\" value=\"9000.0\"/>"
+    "<PARAM id=\"low_cut\" value=\"79.99998474121094\"/>"
+    "<PARAM id=\"mix\" value=\"0.3499999940395355\"/>"
+    "<PARAM id=\"mod_depth\" value=\"0.5\"/>"
+    "<PARAM id=\"mod_on\" value=\"1.0\"/>"
+    "<PARAM id=\"mod_rate\" value=\"0.800000011920929\"/>"
+    "<PARAM id=\"mod_shape\" value=\"0.0\"/>"
+    "<PARAM id=\"predelay\" value=\"20.0\"/>"
+    "<PARAM id=\"size\" value=\"1.0\"/>"
+    "<PARAM id=\"width\" value=\"1.0\"/>"
+    "</QuorvelVerb>";
+
+struct Snapshot
+{
+    std::map<std::string, float> parameters;
+    int theme;
+    float uiScale;
+    int preset;
+
+    bool operator== (const Snapshot& o) const
+    {
+        return parameters == o.parameters && theme == o.theme && uiScale == o.uiScale && preset == o.preset;
+    }
+};
+
+Snapshot snapshotOf (QuorvelVerbProcessor& processor)
+{
+    Snapshot s { {}, processor.theme.load(), processor.uiScale.load(), processor.currentPreset.load() };
+    for (const auto* id : quorvel::ids::all)
+        s.parameters[id] = processor.apvts.getRawParameterValue (id)->load();
+    return s;
+}
+
+float valueOf (QuorvelVerbProcessor& processor, const char* id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+Bytes saved (QuorvelVerbProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto* begin = static_cast<const char*> (block.getData());
+    return Bytes (begin, begin + block.getSize());
+}
+
+void load (QuorvelVerbProcessor& processor, const Bytes& block)
+{
+    processor.setStateInformation (block.data(), static_cast<int> (block.size()));
+}
+
+void appendLittleEndian (Bytes& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back (static_cast<char> ((value >> (8 * i)) & 0xff));
+}
+
+// An XML state block; the length field is the text's length unless given.
+Bytes xmlBlock (const std::string& text, std::optional<std::int32_t> lengthField = {})
+{
+    Bytes out { 'V', 'C', '2', '!' };
+    appendLittleEndian (out, static_cast<std::uint32_t> (lengthField.value_or (static_cast<std::int32_t> (text.size()))), 4);
+    out.insert (out.end(), text.begin(), text.end());
+    out.push_back (0);
+    return out;
+}
+
+// A JSON state block whose length prefix is the text's length plus `lengthDelta`.
+Bytes jsonBlock (const std::string& text, int lengthDelta = 0)
+{
+    Bytes out;
+    appendLittleEndian (out, static_cast<std::uint64_t> (static_cast<std::int64_t> (text.size()) + lengthDelta), 8);
+    out.insert (out.end(), text.begin(), text.end());
+    return out;
+}
+
+std::string withParams (const std::string& rootAttributes, const std::vector<std::string>& ids, const char* root = "QuorvelVerb")
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + std::string (root) + rootAttributes + ">";
+    for (const auto& id : ids)
+        text += "<PARAM id=\"" + id + "\" value=\"" + (id == "decay" ? "12.0" : id == "bypass" ? "1.0" : "0.5") + "\"/>";
+    return text + "</" + root + ">";
+}
+
+std::vector<std::string> allIdsBut (const std::string& missing)
+{
+    std::vector<std::string> ids;
+    for (const auto* id : { "bypass", "damping", "decay", "duck", "high_cut", "low_cut", "mix", "mod_depth",
+                            "mod_on", "mod_rate", "mod_shape", "predelay", "size", "width" })
+        if (id != missing)
+            ids.push_back (id);
+    return ids;
+}
+
+// A processor whose every setting differs from a fresh one, so that both "unchanged" and
+// "back to default" show.
+void makeNonDefault (QuorvelVerbProcessor& processor)
+{
+    processor.setCurrentProgram (5);
+    processor.apvts.getParameter (quorvel::ids::bypass)->setValueNotifyingHost (1.0f);
+    processor.theme.store (1);
+    processor.uiScale.store (1.5f);
+}
+
+TEST (SavedState, FreshProcessorSavesExactBlock)
+{
+    QuorvelVerbProcessor processor;
+    const auto block = saved (processor);
+    const std::string text (kFreshText);
+
+    ASSERT_EQ (block.size(), 8 + text.size() + 1);
+    EXPECT_EQ (std::string (block.data(), 4), "VC2!");
+    std::uint32_t length = 0;
+    std::memcpy (&length, block.data() + 4, 4);
+    EXPECT_EQ (length, block.size() - 9);
+    EXPECT_EQ (std::string (block.data() + 8, text.size()), text);
+    EXPECT_EQ (block.back(), 0);
+
+    // The settings live on the saved copy only.
+    EXPECT_EQ (processor.apvts.state.getNumProperties(), 0);
+}
+
+TEST (SavedState, SaveThenLoadRestoresEverythingAndReportsOnlyChanges)
+{
+    QuorvelVerbProcessor source;
+    makeNonDefault (source);
+    const auto block = saved (source);
+
+    QuorvelVerbProcessor fresh;
+    const auto freshValues = snapshotOf (fresh);
+    HostEventLog freshLog (fresh);
+    load (fresh, block);
+    EXPECT_EQ (snapshotOf (fresh), snapshotOf (source));
+
+    int changed = 0;
+    for (const auto& [id, value] : snapshotOf (source).parameters)
+        changed += value != freshValues.parameters.at (id) ? 1 : 0;
+    EXPECT_EQ (freshLog.count (Kind::value), changed);
+    EXPECT_EQ (freshLog.count (Kind::gestureBegin) + freshLog.count (Kind::gestureEnd), 0);
+    EXPECT_EQ (freshLog.count (Kind::processorChanged), 0);
+
+    // Loading the same state again, or a fresh state into a fresh processor, reports nothing.
+    HostEventLog sourceLog (source);
+    load (source, block);
+    EXPECT_TRUE (sourceLog.events.empty());
+
+    QuorvelVerbProcessor a, b;
+    HostEventLog bLog (b);
+    load (b, saved (a));
+    EXPECT_TRUE (bLog.events.empty());
+    EXPECT_EQ (saved (b), saved (a));
+}
+
+TEST (SavedState, MissingParameterGoesToDefaultAndIsAppendedLast)
+{
+    QuorvelVerbProcessor processor;
+    processor.setCurrentProgram (1); // decay 8
+    HostEventLog log (processor);
+
+    load (processor, xmlBlock (withParams ("", allIdsBut ("decay"))));
+
+    EXPECT_FLOAT_EQ (valueOf (processor, quorvel::ids::decay), 3.0f);
+    const auto decayIndex = 2;
+    bool decaySent = false;
+    for (const auto& e : log.events)
+        decaySent |= e.kind == Kind::value && e.index == decayIndex;
+    EXPECT_TRUE (decaySent);
+
+    const auto text = std::string (saved (processor).data() + 8);
+    EXPECT_NE (text.find ("<PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"decay\" value=\""),
+               std::string::npos)
+        << text;
+
+    // When the default was already held, nothing is sent and the child carries no value.
+    QuorvelVerbProcessor fresh;
+    HostEventLog freshLog (fresh);
+    load (fresh, xmlBlock (withParams ("", allIdsBut ("decay"))));
+    for (const auto& e : freshLog.events)
+        EXPECT_NE (e.index, decayIndex);
+    const auto freshText = std::string (saved (fresh).data() + 8);
+    EXPECT_NE (freshText.find ("<PARAM id=\"decay\"/></QuorvelVerb>"), std::string::npos) << freshText;
+}
+
+TEST (SavedState, XmlRootAttributes)
+{
+    struct Row
+    {
+        const char* attributes;
+        int theme;
+        float uiScale;
+        int preset;
+    };
+    const Row rows[] = {
+        { "", 0, 1.0f, 0 },
+        { " preset=\"12\"", 0, 1.0f, 7 },
+        { " preset=\"-3\"", 0, 1.0f, 0 },
+        { " preset=\"3.9\"", 0, 1.0f, 3 },
+        { " preset=\"x\"", 0, 1.0f, 0 },
+        { " preset=\"-2147483648\"", 0, 1.0f, 0 },
+        { " theme=\"Dusk\"", 0, 1.0f, 0 },
+        { " theme=\"dusk\"", 1, 1.0f, 0 },
+        { " uiScale=\"abc\"", 0, 0.0f, 0 },
+        { " uiScale=\"9.25\"", 0, 9.25f, 0 },
+        { " uiScale=\"-2\"", 0, -2.0f, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        QuorvelVerbProcessor processor;
+        makeNonDefault (processor);
+        load (processor, xmlBlock (withParams (row.attributes, allIdsBut (""))));
+        EXPECT_EQ (processor.theme.load(), row.theme) << row.attributes;
+        EXPECT_EQ (processor.uiScale.load(), row.uiScale) << row.attributes;
+        EXPECT_EQ (processor.currentPreset.load(), row.preset) << row.attributes;
+    }
+}
+
+// Whether reader A takes a block, told by the theme that only the block can set.
+TEST (SavedState, XmlBlockFraming)
+{
+    const auto text = withParams (" theme=\"dusk\"", allIdsBut (""));
+    auto wrongMagic = xmlBlock (text);
+    wrongMagic[3] = '?';
+    auto zeroInText = xmlBlock (text);
+    zeroInText[8] = 0;
+    auto cutShort = xmlBlock (text);
+    cutShort.resize (cutShort.size() - 10); // drops the closing tag
+
+    struct Row
+    {
+        const char* what;
+        Bytes block;
+        bool taken;
+    };
+    const Row rows[] = {
+        { "as written", xmlBlock (text), true },
+        { "root tag in other letter case", xmlBlock (withParams (" theme=\"dusk\"", allIdsBut (""), "QUORVELverb")), true },
+        { "length field beyond the block", xmlBlock (text, 1 << 20), true },
+        { "length field 0", xmlBlock (text, 0), false },
+        { "negative length field", xmlBlock (text, -5), false },
+        // The framework's parser closes elements left open at the end of the text.
+        { "length field cuts the text", xmlBlock (text, static_cast<std::int32_t> (text.size()) - 5), true },
+        { "wrong magic", wrongMagic, false },
+        { "zero byte at the text's start", zeroInText, false },
+        { "text cut short", cutShort, true },
+        { "not XML", xmlBlock ("QuorvelVerb theme=\"dusk\""), false },
+        { "other root tag", xmlBlock (withParams (" theme=\"dusk\"", allIdsBut (""), "Quorvel")), false },
+    };
+    for (const auto& row : rows)
+    {
+        QuorvelVerbProcessor processor;
+        load (processor, row.block);
+        EXPECT_EQ (processor.theme.load(), row.taken ? 1 : 0) << row.what;
+        if (row.taken)
+            EXPECT_FLOAT_EQ (valueOf (processor, quorvel::ids::decay), 12.0f) << row.what;
+    }
+}
+
+TEST (SavedState, JsonImport)
+{
+    struct Row
+    {
+        const char* what;
+        std::string json;
+        int lengthDelta;
+        std::map<std::string, float> changed; // every other parameter keeps its value
+        std::optional<int> theme;
+        std::optional<float> uiScale;
+    };
+    const std::string scaleField = R"("editor-state": "{\"scale_factor\": 1.25, \"other\": 3}")";
+    const Row rows[] = {
+        { "only mix", R"({"params": {"mix": {"f32": 0.5}}})", 0, { { "mix", 0.5f } }, {}, {} },
+        { "params as array", R"({"params": [1], "fields": {"theme": "\"Dusk\"", )" + scaleField + "}}", 0, {}, {}, {} },
+        { "params missing", R"({"fields": {"theme": "\"Dusk\"", )" + scaleField + "}}", 0, {}, {}, {} },
+        { "bypass bool true", R"({"params": {"bypass": {"bool": true}}})", 0, { { "bypass", 1.0f } }, {}, {} },
+        { "bypass f32 0.5", R"({"params": {"bypass": {"f32": 0.5}}})", 0, { { "bypass", 1.0f } }, {}, {} },
+        { "bypass f32 0.4", R"({"params": {"bypass": {"f32": 0.4}}})", 0, { { "bypass", 0.0f } }, {}, {} },
+        { "f32 wins over bool", R"({"params": {"bypass": {"bool": true, "f32": 0}}})", 0, { { "bypass", 0.0f } }, {}, {} },
+        { "decay above range", R"({"params": {"decay": {"f32": 100}}})", 0, { { "decay", 30.0f } }, {}, {} },
+        { "unusable members skipped", R"({"params": {"nope": {"f32": 1}, "mix": 3, "size": {"x": 1}, "width": {"f32": 2}}})", 0,
+          { { "width", 2.0f } }, {}, {} },
+        { "theme JSON string Dusk", R"({"params": {}, "fields": {"theme": "\"Dusk\""}})", 0, {}, 1, {} },
+        { "theme bare word", R"({"params": {}, "fields": {"theme": "Dusk"}})", 0, {}, {}, {} },
+        { "theme JSON string dusk", R"({"params": {}, "fields": {"theme": "\"dusk\""}})", 0, {}, 0, {} },
+        { "editor scale", R"({"params": {}, "fields": {)" + scaleField + "}}", 0, {}, {}, 1.25f },
+        { "prefix one byte too long", R"({"params": {"mix": {"f32": 0.5}}})", 1, {}, {}, {} },
+        { "prefix stops after the object", R"({"params": {"mix": {"f32": 0.5}}}trailing)", -8, { { "mix", 0.5f } }, {}, {} },
+        { "prefix stops inside the object", R"({"params": {"mix": {"f32": 0.5}}})", -2, {}, {}, {} },
+        { "space before the object", R"( {"params": {"mix": {"f32": 0.5}}})", 0, {}, {}, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        QuorvelVerbProcessor processor;
+        makeNonDefault (processor);
+        processor.theme.store (0);
+        auto expected = snapshotOf (processor);
+        for (const auto& [id, value] : row.changed)
+            expected.parameters[id] = value;
+        if (row.theme)
+            expected.theme = *row.theme;
+        if (row.uiScale)
+            expected.uiScale = *row.uiScale;
+
+        HostEventLog log (processor);
+        load (processor, jsonBlock (row.json, row.lengthDelta));
+        const auto actual = snapshotOf (processor);
+
+        for (const auto& [id, value] : expected.parameters)
+            EXPECT_FLOAT_EQ (actual.parameters.at (id), value) << row.what << ": " << id;
+        EXPECT_EQ (actual.theme, expected.theme) << row.what;
+        EXPECT_EQ (actual.uiScale, expected.uiScale) << row.what;
+        EXPECT_EQ (actual.preset, expected.preset) << row.what;
+        EXPECT_EQ (log.count (Kind::gestureBegin), 0) << row.what;
+        EXPECT_EQ (log.count (Kind::processorChanged), 0) << row.what;
+    }
+}
+
+TEST (SavedState, TooShortOrNullBlocksChangeNothing)
+{
+    const Bytes headerOnly { 'V', 'C', '2', '!', 1, 0, 0, 0 };
+    const Bytes jsonHeaderOnly { 2, 0, 0, 0, 0, 0, 0, 0 };
+    const Bytes nine { 1, 0, 0, 0, 0, 0, 0, 0, '{' };
+
+    for (const auto* block : { &headerOnly, &jsonHeaderOnly, &nine })
+    {
+        QuorvelVerbProcessor processor;
+        makeNonDefault (processor);
+        const auto before = snapshotOf (processor);
+        const auto savedBefore = saved (processor);
+        HostEventLog log (processor);
+
+        load (processor, *block);
+        processor.setStateInformation (block->data(), 0);
+        processor.setStateInformation (nullptr, 4096);
+        processor.setStateInformation (nullptr, -1);
+
+        EXPECT_EQ (snapshotOf (processor), before);
+        EXPECT_EQ (saved (processor), savedBefore);
+        EXPECT_TRUE (log.events.empty());
+    }
+}
+
+// A hostile text nested deeper than any state is refused instead of exhausting the stack.
+TEST (SavedState, DeeplyNestedTextsAreRefused)
+{
+    std::string xml = "<QuorvelVerb theme=\"dusk\">";
+    for (int i = 0; i < 100000; ++i)
+        xml += "<a>";
+    QuorvelVerbProcessor processor;
+    load (processor, xmlBlock (xml));
+    EXPECT_EQ (processor.theme.load(), 0);
+
+    std::string json = R"({"params": {}, "fields": {"theme": "\"Dusk\""}, "x": )";
+    json += std::string (100000, '[');
+    load (processor, jsonBlock (json));
+    EXPECT_EQ (processor.theme.load(), 0);
+}
+} // namespace

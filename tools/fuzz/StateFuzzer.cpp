@@ -1,0 +1,135 @@
+// Feeds arbitrary bytes to setStateInformation and checks what a hostile project file
+// must never do: crash, corrupt memory, or leave the processor in a state that does not
+// save and load back to itself. Sanitizer reports and leaks come from the build flags.
+
+#include "processor/ParameterIds.h"
+#include "processor/QuorvelVerbProcessor.h"
+#include "processor/StateReaders.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+struct Snapshot
+{
+    std::array<float, 14> parameters {};
+    int theme = 0;
+    float uiScale = 0.0f;
+    int preset = 0;
+};
+
+Snapshot snapshotOf (quorvel::QuorvelVerbProcessor& processor)
+{
+    Snapshot s;
+    for (size_t i = 0; i < quorvel::ids::all.size(); ++i)
+        s.parameters[i] = processor.apvts.getRawParameterValue (quorvel::ids::all[i])->load();
+    s.theme = processor.theme.load();
+    s.uiScale = processor.uiScale.load();
+    s.preset = processor.currentPreset.load();
+    return s;
+}
+
+bool sameFloat (float a, float b)
+{
+    return a == b || (std::isnan (a) && std::isnan (b));
+}
+
+bool operator== (const Snapshot& a, const Snapshot& b)
+{
+    for (size_t i = 0; i < a.parameters.size(); ++i)
+        if (a.parameters[i] != b.parameters[i])
+            return false;
+    return a.theme == b.theme && sameFloat (a.uiScale, b.uiScale) && a.preset == b.preset;
+}
+
+[[noreturn]] void fail (const char* what)
+{
+    std::fprintf (stderr, "state fuzzer: %s\n", what);
+    std::abort();
+}
+
+// Starts each input from a state that is not the default one, so that "unchanged" and
+// "reset to default" can be told apart.
+void giveNonDefaultState (quorvel::QuorvelVerbProcessor& processor)
+{
+    processor.setCurrentProgram (7);
+    processor.apvts.getParameter (quorvel::ids::bypass)->setValueNotifyingHost (1.0f);
+    processor.theme.store (1);
+    processor.uiScale.store (1.5f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Never shut down: JUCE's own statics are gone by the time exit handlers would run it.
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceInitialiser);
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    if (size > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return 0;
+
+    const auto sizeInBytes = static_cast<int> (size);
+
+    // Which reader, if any, takes the block, found on a processor of its own.
+    bool taken = false;
+    {
+        quorvel::QuorvelVerbProcessor probe;
+        giveNonDefaultState (probe);
+        taken = quorvel::loadXmlStateBlock (probe, data, sizeInBytes)
+                || quorvel::importJsonStateBlock (probe, data, sizeInBytes);
+    }
+
+    quorvel::QuorvelVerbProcessor processor;
+    giveNonDefaultState (processor);
+
+    const auto before = snapshotOf (processor);
+    juce::MemoryBlock savedBefore;
+    processor.getStateInformation (savedBefore);
+
+    processor.setStateInformation (data, sizeInBytes);
+
+    const auto loaded = snapshotOf (processor);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    if (! taken)
+    {
+        if (! (loaded == before))
+            fail ("a block that no reader takes changed the processor");
+        if (saved != savedBefore)
+            fail ("a block that no reader takes changed the saved state");
+        return 0;
+    }
+
+    // Whatever loaded must save and load back to the same values. The blocks themselves may
+    // differ: a loaded text that did not change a parameter stays in the tree as written.
+    quorvel::QuorvelVerbProcessor reloaded;
+    reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    if (! (snapshotOf (reloaded) == loaded))
+    {
+        const auto again = snapshotOf (reloaded);
+        for (size_t i = 0; i < again.parameters.size(); ++i)
+            if (again.parameters[i] != loaded.parameters[i])
+                std::fprintf (stderr, "%s: loaded %.9g, reloaded %.9g\n", quorvel::ids::all[i],
+                              static_cast<double> (loaded.parameters[i]), static_cast<double> (again.parameters[i]));
+        std::fprintf (stderr, "theme %d/%d scale %.9g/%.9g preset %d/%d\n", loaded.theme, again.theme,
+                      static_cast<double> (loaded.uiScale), static_cast<double> (again.uiScale), loaded.preset, again.preset);
+        std::fprintf (stderr, "%s\n", static_cast<const char*> (saved.getData()) + 8);
+        fail ("a loaded state does not load back to the same values");
+    }
+
+    return 0;
+}

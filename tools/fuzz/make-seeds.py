@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus for the state fuzzer: valid XML and JSON state blocks and the
+edge cases around their headers. Run from anywhere; writes into ./corpus next to this file."""
+import json
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+out = os.path.join(here, "corpus")
+os.makedirs(out, exist_ok=True)
+
+ids = ["bypass", "damping", "decay", "duck", "high_cut", "low_cut", "mix", "mod_depth",
+       "mod_on", "mod_rate", "mod_shape", "predelay", "size", "width"]
+defaults = {"bypass": 0.0, "damping": 6000.0, "decay": 3.0, "duck": 0.0, "high_cut": 9000.0,
+            "low_cut": 80.0, "mix": 0.3499999940395355, "mod_depth": 0.5, "mod_on": 1.0,
+            "mod_rate": 0.800000011920929, "mod_shape": 0.0, "predelay": 20.0, "size": 1.0,
+            "width": 1.0}
+
+
+def xml_text(root="QuorvelVerb", attrs='theme="tessalind" uiScale="1.0" preset="0"', params=None):
+    params = ids if params is None else params
+    children = "".join('<PARAM id="%s" value="%r"/>' % (i, defaults[i]) for i in params)
+    return '<?xml version="1.0" encoding="UTF-8"?> <%s %s>%s</%s>' % (root, attrs, children, root)
+
+
+def xml_block(text, length=None):
+    data = text.encode("utf-8")
+    n = len(data) if length is None else length
+    return b"VC2!" + struct.pack("<i", n) + data + b"\0"
+
+
+def json_block(doc, length=None):
+    data = (doc if isinstance(doc, str) else json.dumps(doc)).encode("utf-8")
+    n = len(data) if length is None else length
+    return struct.pack("<Q", n) + data
+
+
+seeds = {
+    "xml-fresh": xml_block(xml_text()),
+    "xml-dusk-program": xml_block(xml_text(attrs='theme="dusk" uiScale="1.75" preset="6"')),
+    "xml-no-decay": xml_block(xml_text(params=[i for i in ids if i != "decay"])),
+    "xml-no-attributes": xml_block(xml_text(attrs="")),
+    "xml-preset-edge": xml_block(xml_text(attrs='theme="Dusk" uiScale="abc" preset="-3"')),
+    "xml-lowercase-root": xml_block(xml_text(root="quorvelverb")),
+    "xml-length-too-long": xml_block(xml_text(), length=100000),
+    "xml-length-zero": xml_block(xml_text(), length=0),
+    "xml-out-of-range": xml_block('<?xml version="1.0"?><QuorvelVerb><PARAM id="decay" value="100"/>'
+                                  '<PARAM id="bypass" value="0.5"/><PARAM id="mix"/><Other a="b"/></QuorvelVerb>'),
+    "json-mix": json_block({"params": {"mix": {"f32": 0.5}}}),
+    "json-full": json_block({"params": {i: ({"bool": True} if i in ("bypass", "mod_on") else {"f32": 100.0})
+                                        for i in ids},
+                             "fields": {"theme": json.dumps("Dusk"),
+                                        "editor-state": json.dumps({"scale_factor": 1.25})}}),
+    "json-params-array": json_block({"params": [1, 2], "fields": {"theme": "\"Dusk\""}}),
+    "json-bare-theme": json_block({"params": {}, "fields": {"theme": "Dusk", "editor-state": "{}"}}),
+    "json-length-plus-one": json_block({"params": {"mix": {"f32": 0.5}}},
+                                       length=len(json.dumps({"params": {"mix": {"f32": 0.5}}})) + 1),
+    "json-short-length": json_block('{"params":{"mix":{"f32":0.25}}} trailing', length=31),
+    "eight-bytes": b"VC2!\x01\0\0\0",
+    "nine-bytes": b"VC2!\x01\0\0\0<",
+}
+
+for name, data in seeds.items():
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(data)
