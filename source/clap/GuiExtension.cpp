@@ -1,0 +1,213 @@
+#include "clap/EditorWindow.h"
+#include "clap/Extensions.h"
+#include "clap/PluginInstance.h"
+#include "clap/X11Display.h"
+
+#include <cstring>
+
+namespace quorvel::clap
+{
+namespace
+{
+constexpr int designWidth = 900;
+constexpr int designHeight = 460;
+constexpr int minimumWidth = 675;
+constexpr int maximumWidth = 1800;
+
+bool isX11 (const char* api)
+{
+    return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0;
+}
+
+PluginInstance& onMainThread (const clap_plugin_t* plugin, const char* call)
+{
+    auto& self = PluginInstance::from (plugin);
+    if (! self.host.isMainThread())
+        self.host.reportMisuse ("gui.%s called off the main thread", call);
+    return self;
+}
+
+PluginInstance& withEditor (const clap_plugin_t* plugin, const char* call)
+{
+    auto& self = onMainThread (plugin, call);
+    if (self.editorWindow == nullptr)
+        self.host.reportMisuse ("gui.%s called without a created gui", call);
+    return self;
+}
+
+// The largest logical size of the design's aspect ratio that fits the host's physical
+// size, kept within the allowed range.
+juce::Point<int> logicalSizeFor (uint32_t physicalWidth, uint32_t physicalHeight, double scale)
+{
+    const double width = physicalWidth / scale;
+    const double height = physicalHeight / scale;
+    const double fittingWidth = juce::jmin (width, height * designWidth / designHeight);
+    const auto logicalWidth = juce::jlimit (minimumWidth, maximumWidth, juce::roundToInt (fittingWidth));
+    return { logicalWidth, juce::roundToInt (logicalWidth * static_cast<double> (designHeight) / designWidth) };
+}
+
+bool CLAP_ABI isApiSupported (const clap_plugin_t* plugin, const char* api, bool isFloating)
+{
+    onMainThread (plugin, "is_api_supported");
+    return isX11 (api) && ! isFloating;
+}
+
+bool CLAP_ABI getPreferredApi (const clap_plugin_t* plugin, const char** api, bool* isFloating)
+{
+    onMainThread (plugin, "get_preferred_api");
+    if (api != nullptr)
+        *api = CLAP_WINDOW_API_X11;
+    if (isFloating != nullptr)
+        *isFloating = false;
+    return true;
+}
+
+bool CLAP_ABI create (const clap_plugin_t* plugin, const char* api, bool isFloating)
+{
+    auto& self = onMainThread (plugin, "create");
+    if (! isX11 (api) || isFloating)
+        return false;
+    if (self.editorWindow != nullptr)
+    {
+        self.host.reportMisuse ("gui.create called while a gui exists");
+        return false;
+    }
+    if (! prepareX11Display())
+        return false;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (self.processor->createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+
+    self.editorWindow = std::make_unique<EditorWindow> (*self.processor, std::move (editor));
+    self.editorWindow->setHostScale (self.guiScale);
+
+    const auto* host = &self.host;
+    self.editorWindow->onEditorResized = [host] (int width, int height)
+    {
+        host->requestResize (static_cast<uint32_t> (width), static_cast<uint32_t> (height));
+    };
+    return true;
+}
+
+void CLAP_ABI destroy (const clap_plugin_t* plugin)
+{
+    auto& self = withEditor (plugin, "destroy");
+    self.editorWindow.reset();
+}
+
+bool CLAP_ABI setScale (const clap_plugin_t* plugin, double scale)
+{
+    auto& self = onMainThread (plugin, "set_scale");
+    if (! (scale > 0.0))
+        return false;
+
+    self.guiScale = scale;
+    if (self.editorWindow != nullptr)
+        self.editorWindow->setHostScale (scale);
+    return true;
+}
+
+bool CLAP_ABI getSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
+{
+    auto& self = withEditor (plugin, "get_size");
+    if (self.editorWindow == nullptr || width == nullptr || height == nullptr)
+        return false;
+
+    *width = static_cast<uint32_t> (self.editorWindow->getPhysicalWidth());
+    *height = static_cast<uint32_t> (self.editorWindow->getPhysicalHeight());
+    return true;
+}
+
+bool CLAP_ABI canResize (const clap_plugin_t* plugin)
+{
+    onMainThread (plugin, "can_resize");
+    return true;
+}
+
+bool CLAP_ABI getResizeHints (const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints)
+{
+    onMainThread (plugin, "get_resize_hints");
+    if (hints == nullptr)
+        return false;
+
+    hints->can_resize_horizontally = true;
+    hints->can_resize_vertically = true;
+    hints->preserve_aspect_ratio = true;
+    hints->aspect_ratio_width = designWidth;
+    hints->aspect_ratio_height = designHeight;
+    return true;
+}
+
+bool CLAP_ABI adjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
+{
+    auto& self = onMainThread (plugin, "adjust_size");
+    if (width == nullptr || height == nullptr)
+        return false;
+
+    const auto logical = logicalSizeFor (*width, *height, self.guiScale);
+    *width = static_cast<uint32_t> (juce::roundToInt (logical.x * self.guiScale));
+    *height = static_cast<uint32_t> (juce::roundToInt (logical.y * self.guiScale));
+    return true;
+}
+
+bool CLAP_ABI setSize (const clap_plugin_t* plugin, uint32_t width, uint32_t height)
+{
+    auto& self = withEditor (plugin, "set_size");
+    if (self.editorWindow == nullptr)
+        return false;
+
+    const auto logical = logicalSizeFor (width, height, self.guiScale);
+    self.editorWindow->setEditorSize (logical.x, logical.y);
+    return true;
+}
+
+bool CLAP_ABI setParent (const clap_plugin_t* plugin, const clap_window_t* window)
+{
+    auto& self = withEditor (plugin, "set_parent");
+    if (self.editorWindow == nullptr || window == nullptr || ! isX11 (window->api))
+        return false;
+
+    return self.editorWindow->embedInto (window->x11);
+}
+
+bool CLAP_ABI setTransient (const clap_plugin_t* plugin, const clap_window_t*)
+{
+    onMainThread (plugin, "set_transient");
+    return false; // embedded only
+}
+
+void CLAP_ABI suggestTitle (const clap_plugin_t* plugin, const char*)
+{
+    onMainThread (plugin, "suggest_title");
+}
+
+bool CLAP_ABI show (const clap_plugin_t* plugin)
+{
+    auto& self = withEditor (plugin, "show");
+    if (self.editorWindow == nullptr)
+        return false;
+    self.editorWindow->setVisible (true);
+    return true;
+}
+
+bool CLAP_ABI hide (const clap_plugin_t* plugin)
+{
+    auto& self = withEditor (plugin, "hide");
+    if (self.editorWindow == nullptr)
+        return false;
+    self.editorWindow->setVisible (false);
+    return true;
+}
+} // namespace
+
+void destroyEditor (const clap_plugin_t* plugin)
+{
+    PluginInstance::from (plugin).editorWindow.reset();
+}
+
+const clap_plugin_gui_t guiExtension {
+    isApiSupported, getPreferredApi, create, destroy, setScale, getSize, canResize, getResizeHints,
+    adjustSize, setSize, setParent, setTransient, suggestTitle, show, hide,
+};
+} // namespace quorvel::clap

@@ -1,0 +1,86 @@
+#include "clap/HostServices.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace quorvel::clap
+{
+namespace
+{
+template <typename Extension>
+const Extension* hostExtension (const clap_host_t* host, const char* id) noexcept
+{
+    if (host == nullptr || host->get_extension == nullptr)
+        return nullptr;
+    return static_cast<const Extension*> (host->get_extension (host, id));
+}
+} // namespace
+
+HostServices::HostServices (const clap_host_t* h) noexcept : host (h) {}
+
+void HostServices::queryExtensions() noexcept
+{
+    log = hostExtension<clap_host_log_t> (host, CLAP_EXT_LOG);
+    threadCheck = hostExtension<clap_host_thread_check_t> (host, CLAP_EXT_THREAD_CHECK);
+    params = hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS);
+    timerSupport = hostExtension<clap_host_timer_support_t> (host, CLAP_EXT_TIMER_SUPPORT);
+    gui = hostExtension<clap_host_gui_t> (host, CLAP_EXT_GUI);
+}
+
+bool HostServices::isMainThread() const noexcept
+{
+    if (threadCheck != nullptr && threadCheck->is_main_thread != nullptr)
+        return threadCheck->is_main_thread (host);
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+bool HostServices::isAudioThread() const noexcept
+{
+    if (threadCheck != nullptr && threadCheck->is_audio_thread != nullptr)
+        return threadCheck->is_audio_thread (host);
+    return true;
+}
+
+void HostServices::reportMisuse (const char* format, ...) const noexcept
+{
+    char message[512];
+    const int prefix = std::snprintf (message, sizeof (message), "Quorvel Verb: host misuse: ");
+
+    va_list args;
+    va_start (args, format);
+    std::vsnprintf (message + prefix, sizeof (message) - static_cast<size_t> (prefix), format, args);
+    va_end (args);
+
+    if (log != nullptr && log->log != nullptr)
+        log->log (host, CLAP_LOG_HOST_MISBEHAVING, message);
+    else
+        std::fprintf (stderr, "%s\n", message);
+}
+
+void HostServices::requestFlush() const noexcept
+{
+    if (params != nullptr && params->request_flush != nullptr)
+        params->request_flush (host);
+}
+
+void HostServices::requestResize (uint32_t width, uint32_t height) const noexcept
+{
+    if (gui != nullptr && gui->request_resize != nullptr)
+        gui->request_resize (host, width, height);
+}
+
+bool HostServices::registerTimer (uint32_t periodMs, clap_id& timerId) const noexcept
+{
+    if (timerSupport == nullptr || timerSupport->register_timer == nullptr)
+        return false;
+    return timerSupport->register_timer (host, periodMs, &timerId);
+}
+
+void HostServices::unregisterTimer (clap_id timerId) const noexcept
+{
+    if (timerSupport != nullptr && timerSupport->unregister_timer != nullptr)
+        timerSupport->unregister_timer (host, timerId);
+}
+} // namespace quorvel::clap

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "clap/EditQueue.h"
+#include "clap/HostServices.h"
+
+#include <clap/clap_abi.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quorvel::clap
+{
+class EditorWindow;
+
+// One CLAP plug-in object wrapping one JUCE processor. The C entry points in the other
+// files of this folder forward here through clap_plugin_t::plugin_data.
+class PluginInstance : private juce::AudioProcessorParameter::Listener
+{
+public:
+    PluginInstance (const clap_host_t* host, std::unique_ptr<juce::AudioProcessor> processor);
+    ~PluginInstance() override;
+
+    // The instance behind a CLAP plug-in pointer. A null pointer is fatal.
+    static PluginInstance& from (const clap_plugin_t* plugin) noexcept;
+
+    const clap_plugin_t* clapPlugin() const noexcept { return &plugin; }
+
+    // Parameters in layout order and their CLAP ids.
+    int parameterCount() const noexcept { return static_cast<int> (parameters.size()); }
+    juce::AudioProcessorParameter* parameterAt (int index) const noexcept;
+    juce::AudioProcessorParameter* parameterWithId (clap_id id) const noexcept;
+    clap_id idOfParameter (int index) const noexcept { return parameterIds[static_cast<size_t> (index)]; }
+
+    // Host parameter values: set the parameters without echoing them back to the host.
+    void applyInputEvents (const clap_input_events_t* events) noexcept;
+    // Moves queued message-thread edits into the host's output events.
+    void drainEditsTo (const clap_output_events_t* events) noexcept;
+
+    clap_plugin_t plugin {};
+    HostServices host;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<EditorWindow> editorWindow; // declared after the processor: goes first
+
+    EditQueue edits;
+
+    bool initialised = false;
+    std::atomic<bool> active { false };
+    std::atomic<bool> processing { false };
+    double sampleRate = 0.0;
+    uint32_t maxFrames = 0;
+
+    // Audio-thread scratch, sized before processing starts.
+    std::array<float*, 2> channelPointers {};
+    juce::AudioBuffer<float> blockBuffer;
+    juce::MidiBuffer midi;
+
+    std::mutex stateLock; // taken only by state save and load
+
+    clap_id timerId = CLAP_INVALID_ID;
+    bool timerRegistered = false;
+
+    double guiScale = 1.0;
+
+private:
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void queueEdit (const ParamEdit& edit);
+
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    std::vector<clap_id> parameterIds;
+    // Set while host values are applied on the message thread (flush while inactive).
+    bool applyingHostValuesOnMessageThread = false;
+
+    JUCE_DECLARE_NON_COPYABLE (PluginInstance)
+};
+} // namespace quorvel::clap

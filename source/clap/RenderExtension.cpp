@@ -1,0 +1,28 @@
+#include "clap/Extensions.h"
+#include "clap/PluginInstance.h"
+
+namespace quorvel::clap
+{
+namespace
+{
+bool CLAP_ABI hasHardRealtimeRequirement (const clap_plugin_t* plugin)
+{
+    PluginInstance::from (plugin);
+    return false;
+}
+
+bool CLAP_ABI set (const clap_plugin_t* plugin, clap_plugin_render_mode mode)
+{
+    auto& self = PluginInstance::from (plugin);
+    if (! self.host.isMainThread())
+        self.host.reportMisuse ("render.set called off the main thread");
+    if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
+        return false;
+
+    self.processor->setNonRealtime (mode == CLAP_RENDER_OFFLINE);
+    return true;
+}
+} // namespace
+
+const clap_plugin_render_t renderExtension { hasHardRealtimeRequirement, set };
+} // namespace quorvel::clap

@@ -1,0 +1,68 @@
+#include "clap/Extensions.h"
+#include "clap/PluginInstance.h"
+
+namespace quorvel::clap
+{
+namespace
+{
+constexpr size_t loadChunkSize = 4096;
+
+bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
+{
+    auto& self = PluginInstance::from (plugin);
+    if (! self.host.isMainThread())
+        self.host.reportMisuse ("state.save called off the main thread");
+    if (stream == nullptr || stream->write == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (self.stateLock);
+
+    juce::MemoryBlock block;
+    self.processor->getStateInformation (block);
+
+    const auto* data = static_cast<const char*> (block.getData());
+    const auto total = static_cast<uint64_t> (block.getSize());
+    uint64_t written = 0;
+
+    // Streams may take less than offered: keep writing until all of it is out.
+    while (written < total)
+    {
+        const auto count = stream->write (stream, data + written, total - written);
+        if (count <= 0)
+            return false;
+        written += static_cast<uint64_t> (count);
+    }
+    return true;
+}
+
+bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
+{
+    auto& self = PluginInstance::from (plugin);
+    if (! self.host.isMainThread())
+        self.host.reportMisuse ("state.load called off the main thread");
+    if (stream == nullptr || stream->read == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (self.stateLock);
+
+    juce::MemoryBlock block;
+    char chunk[loadChunkSize];
+
+    for (;;)
+    {
+        const auto count = stream->read (stream, chunk, sizeof (chunk));
+        if (count <= 0)
+            break;
+        block.append (chunk, static_cast<size_t> (count));
+    }
+
+    if (block.isEmpty())
+        return false;
+
+    self.processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    return true;
+}
+} // namespace
+
+const clap_plugin_state_t stateExtension { save, load };
+} // namespace quorvel::clap

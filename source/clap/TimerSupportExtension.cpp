@@ -1,0 +1,23 @@
+#include "clap/Extensions.h"
+#include "clap/JuceLifetime.h"
+#include "clap/PluginInstance.h"
+
+namespace quorvel::clap
+{
+namespace
+{
+// JUCE has no loop of its own inside a host: the host's timer runs JUCE's pending
+// messages, so JUCE timers, async updates and repaints happen on the host's main thread.
+void CLAP_ABI onTimer (const clap_plugin_t* plugin, clap_id)
+{
+    auto& self = PluginInstance::from (plugin);
+    if (! self.host.isMainThread())
+        self.host.reportMisuse ("timer_support.on_timer called off the main thread");
+
+    // Does nothing off JUCE's message thread.
+    juceLifetime::dispatchPendingMessages();
+}
+} // namespace
+
+const clap_plugin_timer_support_t timerSupportExtension { onTimer };
+} // namespace quorvel::clap

@@ -1,0 +1,69 @@
+#include "clap/X11Display.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+namespace quorvel::clap
+{
+namespace
+{
+// libX11 is loaded at run time, as JUCE itself does, so the plug-in does not link it.
+struct Xlib
+{
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using CloseDisplay = int (*) (void*);
+
+    Xlib() : handle (dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+    {
+        if (handle == nullptr)
+            return;
+        openDisplay = reinterpret_cast<OpenDisplay> (dlsym (handle, "XOpenDisplay"));
+        internAtom = reinterpret_cast<InternAtom> (dlsym (handle, "XInternAtom"));
+        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (handle, "XCloseDisplay"));
+    }
+
+    ~Xlib()
+    {
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+
+    bool usable() const { return openDisplay != nullptr && internAtom != nullptr && closeDisplay != nullptr; }
+
+    void* handle = nullptr;
+    OpenDisplay openDisplay = nullptr;
+    InternAtom internAtom = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+};
+
+const char* const atomsJuceExpects[] = {
+    "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+    "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+};
+} // namespace
+
+bool prepareX11Display()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return false;
+
+    Xlib xlib;
+    if (! xlib.usable())
+        return false;
+
+    void* display = xlib.openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    for (const auto* name : atomsJuceExpects)
+        xlib.internAtom (display, name, 0);
+
+    // JUCE opens its own connection here.
+    const bool hasDisplays = ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+
+    xlib.closeDisplay (display);
+    return hasDisplays;
+}
+} // namespace quorvel::clap
