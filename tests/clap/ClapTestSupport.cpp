@@ -1,0 +1,103 @@
+#include "ClapTestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace quorvel::test
+{
+const std::array<const char*, 14> kParamIds { "mix", "predelay", "decay", "size", "damping", "mod_depth", "mod_rate",
+                                              "low_cut", "high_cut", "width", "duck", "bypass", "mod_shape", "mod_on" };
+
+uint32_t clapIdOf (const std::string& paramId)
+{
+    uint32_t h = 0;
+    for (const char c : paramId)
+        h = 31u * h + static_cast<unsigned char> (c);
+    return h;
+}
+
+LoadedPlugin::LoadedPlugin() : LoadedPlugin (pluginPath()) {}
+
+LoadedPlugin::LoadedPlugin (const std::string& path)
+{
+    std::string error;
+    lib = host::PluginLibrary::open (path, error);
+    if (lib == nullptr)
+        ADD_FAILURE() << error;
+}
+
+std::unique_ptr<host::PluginInstance> LoadedPlugin::makeInstance()
+{
+    if (lib == nullptr)
+        return nullptr;
+
+    std::string error;
+    auto instance = host::PluginInstance::create (*lib, "", error);
+    if (instance == nullptr)
+        ADD_FAILURE() << error;
+    else
+        instance->host().setEchoLog (false);
+    return instance;
+}
+
+void flushValue (host::PluginInstance& instance, clap_id id, double value)
+{
+    host::InputEventList in;
+    host::OutputEventRecorder out;
+    in.addParamValue (0, id, value);
+    instance.flushParams (in, out);
+}
+
+double energy (const host::AudioData& audio, size_t channel, double fromSeconds, double toSeconds)
+{
+    const auto& samples = audio.channels.at (channel);
+    const auto from = std::min (samples.size(), static_cast<size_t> (fromSeconds * audio.sampleRate));
+    const auto to = std::min (samples.size(), static_cast<size_t> (toSeconds * audio.sampleRate));
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += static_cast<double> (samples[i]) * samples[i];
+    return sum;
+}
+
+bool allFinite (const host::AudioData& audio)
+{
+    for (const auto& channel : audio.channels)
+        for (const float s : channel)
+            if (! std::isfinite (s))
+                return false;
+    return true;
+}
+
+StdoutCapture::StdoutCapture()
+{
+    char name[] = "/tmp/quorvel-stdout-XXXXXX";
+    const int fd = mkstemp (name);
+    path = name;
+    std::fflush (stdout);
+    savedFd = dup (1);
+    dup2 (fd, 1);
+    close (fd);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    finish();
+}
+
+std::string StdoutCapture::finish()
+{
+    if (finished)
+        return {};
+    finished = true;
+    std::fflush (stdout);
+    dup2 (savedFd, 1);
+    close (savedFd);
+    std::ifstream file (path);
+    std::string text ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    std::remove (path.c_str());
+    return text;
+}
+} // namespace quorvel::test

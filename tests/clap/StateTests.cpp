@@ -1,0 +1,108 @@
+#include "ClapTestSupport.h"
+
+#include "MemoryStreams.h"
+
+using namespace quorvel;
+
+namespace
+{
+// Non-default values for several parameters, set by the host before saving.
+const std::pair<const char*, double> kEdits[] = {
+    { "mix", 0.8 }, { "decay", 0.25 }, { "damping", 0.1 }, { "width", 0.9 }, { "bypass", 1.0 }, { "mod_on", 0.0 },
+};
+
+std::vector<double> allValues (host::PluginInstance& instance)
+{
+    std::vector<double> values;
+    for (const auto* id : test::kParamIds)
+        values.push_back (instance.paramValue (test::clapIdOf (id)).value_or (-1.0));
+    return values;
+}
+
+struct ChunkCase
+{
+    size_t writeChunk;
+    size_t readChunk;
+};
+
+class ClapStateStreams : public ::testing::TestWithParam<ChunkCase>
+{
+};
+} // namespace
+
+TEST_P (ClapStateStreams, SavedStateLoadsIntoANewInstance)
+{
+    test::LoadedPlugin plugin;
+    auto source = plugin.makeInstance();
+    ASSERT_NE (source, nullptr);
+
+    for (const auto& [id, value] : kEdits)
+        test::flushValue (*source, test::clapIdOf (id), value);
+
+    const auto expected = allValues (*source);
+
+    host::MemoryOutputStream saved (GetParam().writeChunk);
+    const auto* state = source->extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    ASSERT_TRUE (state->save (source->plugin(), saved.clapStream()));
+    ASSERT_GT (saved.data().size(), 9u);
+    if (GetParam().writeChunk > 0)
+        EXPECT_GE (static_cast<size_t> (saved.writeCalls()), saved.data().size() / GetParam().writeChunk);
+
+    auto target = plugin.makeInstance();
+    ASSERT_NE (target, nullptr);
+    host::MemoryInputStream load (saved.data(), GetParam().readChunk);
+    ASSERT_TRUE (target->extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (target->plugin(), load.clapStream()));
+    EXPECT_EQ (load.bytesRead(), saved.data().size());
+
+    const auto loaded = allValues (*target);
+    for (size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_NEAR (loaded[i], expected[i], 1e-6) << test::kParamIds[i];
+
+    // And what it saves again is the same block.
+    std::vector<uint8_t> again;
+    ASSERT_TRUE (target->saveState (again));
+    EXPECT_EQ (again, saved.data());
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, ClapStateStreams, ::testing::Values (
+    ChunkCase { 0, 0 },       // whole blocks each way
+    ChunkCase { 0, 3 },       // a load stream that hands out three bytes per read
+    ChunkCase { 7, 1 },       // a save stream that takes seven bytes per write, one byte per read
+    ChunkCase { 0, 4097 }));  // just over the plug-in's read chunk
+
+TEST (ClapState, LoadWhileActiveReachesTheHostAsValues)
+{
+    test::LoadedPlugin plugin;
+    auto source = plugin.makeInstance();
+    ASSERT_NE (source, nullptr);
+    test::flushValue (*source, test::clapIdOf ("mix"), 0.8);
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE (source->saveState (saved));
+
+    auto target = plugin.makeInstance();
+    ASSERT_NE (target, nullptr);
+    ASSERT_TRUE (target->activate (48000.0, 256));
+    target->process (256);
+    ASSERT_TRUE (target->loadState (saved, 5));
+
+    host::OutputEventRecorder out;
+    target->process (256, nullptr, &out);
+
+    // One value event for the one changed parameter, and no gestures.
+    ASSERT_EQ (out.recorded().size(), 1u);
+    EXPECT_TRUE (out.recorded()[0].isParamValue());
+    EXPECT_EQ (out.recorded()[0].paramId, test::clapIdOf ("mix"));
+    EXPECT_NEAR (out.recorded()[0].value, 0.8, 1e-6);
+}
+
+TEST (ClapState, UnreadableDataReportsSuccessAndChangesNothing)
+{
+    test::LoadedPlugin plugin;
+    auto instance = plugin.makeInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto before = allValues (*instance);
+
+    const std::vector<uint8_t> garbage { 'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e', '!' };
+    EXPECT_TRUE (instance->loadState (garbage, 2));
+    EXPECT_EQ (allValues (*instance), before);
+}

@@ -1,0 +1,234 @@
+#include "HostServices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace quorvel::host
+{
+namespace
+{
+const char* severityName (clap_log_severity severity)
+{
+    switch (severity)
+    {
+        case CLAP_LOG_DEBUG: return "debug";
+        case CLAP_LOG_INFO: return "info";
+        case CLAP_LOG_WARNING: return "warning";
+        case CLAP_LOG_ERROR: return "error";
+        case CLAP_LOG_FATAL: return "fatal";
+        case CLAP_LOG_HOST_MISBEHAVING: return "host misbehaving";
+        case CLAP_LOG_PLUGIN_MISBEHAVING: return "plug-in misbehaving";
+        default: return "log";
+    }
+}
+} // namespace
+
+// Host extensions are tables of plain functions; each finds its HostServices through host_data.
+const clap_host_log_t HostServices::logExtension {
+    [] (const clap_host_t* h, clap_log_severity severity, const char* msg)
+    {
+        auto& services = self (h);
+        const std::string text = msg != nullptr ? msg : "";
+        {
+            std::lock_guard<std::mutex> lock (services.logMutex);
+            services.lines.push_back ({ severity, text });
+        }
+        if (services.echoLog)
+            std::fprintf (stderr, "[plug-in %s] %s\n", severityName (severity), text.c_str());
+    }
+};
+
+const clap_host_thread_check_t HostServices::threadCheckExtension {
+    [] (const clap_host_t* h) { return self (h).isMainThread(); },
+    [] (const clap_host_t* h) { return self (h).isAudioThread(); }
+};
+
+const clap_host_params_t HostServices::paramsExtension {
+    [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).paramRescanCount; },
+    [] (const clap_host_t* h, clap_id, clap_param_clear_flags) { ++self (h).paramClearCount; },
+    [] (const clap_host_t* h) { ++self (h).flushRequestCount; }
+};
+
+const clap_host_state_t HostServices::stateExtension {
+    [] (const clap_host_t* h) { ++self (h).dirtyCount; }
+};
+
+const clap_host_gui_t HostServices::guiExtension {
+    [] (const clap_host_t*) {},
+    [] (const clap_host_t* h, uint32_t width, uint32_t height)
+    {
+        auto& services = self (h);
+        if (! services.isMainThread())
+            services.reportMisuse ("gui.request_resize called off the main thread");
+        services.resizes.emplace_back (width, height);
+        return services.resizeHandler ? services.resizeHandler (width, height) : false;
+    },
+    [] (const clap_host_t*) { return false; },
+    [] (const clap_host_t*) { return false; },
+    [] (const clap_host_t* h, bool) { ++self (h).guiClosedCount; }
+};
+
+const clap_host_timer_support_t HostServices::timerExtension {
+    [] (const clap_host_t* h, uint32_t periodMs, clap_id* timerId)
+    {
+        auto& services = self (h);
+        if (timerId == nullptr)
+            return false;
+        if (! services.isMainThread())
+            services.reportMisuse ("timer-support.register_timer called off the main thread");
+        const auto period = std::max<uint32_t> (periodMs, 1);
+        *timerId = services.nextTimerId++;
+        services.registeredTimers.push_back ({ *timerId, period,
+                                               std::chrono::steady_clock::now() + std::chrono::milliseconds (period) });
+        return true;
+    },
+    [] (const clap_host_t* h, clap_id timerId)
+    {
+        auto& timers = self (h).registeredTimers;
+        const auto found = std::find_if (timers.begin(), timers.end(), [timerId] (const RegisteredTimer& t) { return t.id == timerId; });
+        if (found == timers.end())
+            return false;
+        timers.erase (found);
+        return true;
+    }
+};
+
+const clap_host_latency_t HostServices::latencyExtension {
+    [] (const clap_host_t* h) { ++self (h).latencyChangeCount; }
+};
+
+const clap_host_tail_t HostServices::tailExtension {
+    [] (const clap_host_t* h) { ++self (h).tailChangeCount; }
+};
+
+const clap_host_audio_ports_t HostServices::audioPortsExtension {
+    [] (const clap_host_t*, uint32_t) { return true; },
+    [] (const clap_host_t* h, uint32_t) { ++self (h).restartRequestCount; }
+};
+
+const clap_host_track_info_t HostServices::trackInfoExtension {
+    [] (const clap_host_t*, clap_track_info_t* info)
+    {
+        if (info == nullptr)
+            return false;
+        std::memset (info, 0, sizeof (*info));
+        info->flags = CLAP_TRACK_INFO_HAS_TRACK_NAME | CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL;
+        std::snprintf (info->name, sizeof (info->name), "%s", "qvhost track");
+        info->audio_channel_count = 2;
+        info->audio_port_type = CLAP_PORT_STEREO;
+        return true;
+    }
+};
+
+HostServices::HostServices()
+    : mainThreadId (std::this_thread::get_id())
+{
+    host.clap_version = CLAP_VERSION_INIT;
+    host.host_data = this;
+    host.name = "qvhost";
+    host.vendor = "Quorvel Audio";
+    host.url = "";
+    host.version = "0.3.0";
+    host.get_extension = &HostServices::getExtension;
+    host.request_restart = &HostServices::requestRestart;
+    host.request_process = &HostServices::requestProcess;
+    host.request_callback = &HostServices::requestCallback;
+    lines.reserve (256);
+    resizes.reserve (64);
+}
+
+const void* HostServices::getExtension (const clap_host_t* h, const char* id)
+{
+    if (id == nullptr)
+        return nullptr;
+
+    auto& services = self (h);
+    {
+        std::lock_guard<std::mutex> lock (services.logMutex);
+        services.extensionQueries.emplace_back (id);
+    }
+
+    const std::string name (id);
+    if (name == CLAP_EXT_LOG) return &logExtension;
+    if (name == CLAP_EXT_THREAD_CHECK) return &threadCheckExtension;
+    if (name == CLAP_EXT_PARAMS) return &paramsExtension;
+    if (name == CLAP_EXT_STATE) return &stateExtension;
+    if (name == CLAP_EXT_GUI) return &guiExtension;
+    if (name == CLAP_EXT_TIMER_SUPPORT) return &timerExtension;
+    if (name == CLAP_EXT_LATENCY) return &latencyExtension;
+    if (name == CLAP_EXT_TAIL) return &tailExtension;
+    if (name == CLAP_EXT_AUDIO_PORTS) return &audioPortsExtension;
+    if (name == CLAP_EXT_TRACK_INFO || name == CLAP_EXT_TRACK_INFO_COMPAT) return &trackInfoExtension;
+    return nullptr;
+}
+
+void HostServices::requestRestart (const clap_host_t* h) { ++self (h).restartRequestCount; }
+void HostServices::requestProcess (const clap_host_t* h) { ++self (h).processRequestCount; }
+void HostServices::requestCallback (const clap_host_t* h) { self (h).callbackRequested = true; }
+
+void HostServices::reportMisuse (const std::string& message)
+{
+    std::fprintf (stderr, "[qvhost] plug-in misuse: %s\n", message.c_str());
+}
+
+std::vector<LogLine> HostServices::logLines() const
+{
+    std::lock_guard<std::mutex> lock (logMutex);
+    return lines;
+}
+
+void HostServices::clearLog()
+{
+    std::lock_guard<std::mutex> lock (logMutex);
+    lines.clear();
+}
+
+std::vector<std::string> HostServices::requestedExtensions() const
+{
+    std::lock_guard<std::mutex> lock (logMutex);
+    return extensionQueries;
+}
+
+void HostServices::resetCounters() noexcept
+{
+    for (auto* counter : { &flushRequestCount, &restartRequestCount, &processRequestCount, &dirtyCount,
+                           &latencyChangeCount, &tailChangeCount, &paramRescanCount, &paramClearCount, &guiClosedCount })
+        counter->store (0);
+}
+
+std::chrono::steady_clock::time_point HostServices::fireDueTimers()
+{
+    using clock = std::chrono::steady_clock;
+    auto now = clock::now();
+
+    if (attachedPlugin != nullptr)
+    {
+        if (callbackRequested.exchange (false) && attachedPlugin->on_main_thread != nullptr)
+            attachedPlugin->on_main_thread (attachedPlugin);
+
+        const auto* timerSupport = static_cast<const clap_plugin_timer_support_t*> (
+            attachedPlugin->get_extension (attachedPlugin, CLAP_EXT_TIMER_SUPPORT));
+
+        // Copy the ids first: a timer callback may register or unregister timers.
+        std::vector<clap_id> due;
+        for (auto& timer : registeredTimers)
+        {
+            if (timer.due <= now)
+            {
+                due.push_back (timer.id);
+                timer.due = now + std::chrono::milliseconds (timer.periodMs);
+            }
+        }
+
+        if (timerSupport != nullptr && timerSupport->on_timer != nullptr)
+            for (auto id : due)
+                timerSupport->on_timer (attachedPlugin, id);
+    }
+
+    auto next = clock::now() + std::chrono::milliseconds (10);
+    for (const auto& timer : registeredTimers)
+        next = std::min (next, timer.due);
+    return next;
+}
+} // namespace quorvel::host

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "clap/clap_abi.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvel::host
+{
+struct LogLine
+{
+    clap_log_severity severity;
+    std::string message;
+};
+
+struct RegisteredTimer
+{
+    clap_id id;
+    uint32_t periodMs;
+    std::chrono::steady_clock::time_point due;
+};
+
+// The clap_host_t one plug-in instance talks to, with every host extension we serve. It records
+// what the plug-in asks for, so tests and the command line can report it.
+class HostServices
+{
+public:
+    HostServices();
+
+    HostServices (const HostServices&) = delete;
+    HostServices& operator= (const HostServices&) = delete;
+
+    const clap_host_t* clapHost() const noexcept { return &host; }
+
+    // The instance whose timers and main-thread callbacks this host fires.
+    void attachPlugin (const clap_plugin_t* plugin) noexcept { attachedPlugin = plugin; }
+
+    void setAudioThread (std::thread::id id) noexcept { audioThreadId.store (id); }
+    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThreadId; }
+    bool isAudioThread() const noexcept { return std::this_thread::get_id() == audioThreadId.load(); }
+
+    // Log lines the plug-in sent, in order (also echoed to standard error unless silenced).
+    std::vector<LogLine> logLines() const;
+    void clearLog();
+    void setEchoLog (bool shouldEcho) noexcept { echoLog = shouldEcho; }
+    // The names of the extensions the plug-in asked the host for.
+    std::vector<std::string> requestedExtensions() const;
+
+    int flushRequests() const noexcept { return flushRequestCount.load(); }
+    int restartRequests() const noexcept { return restartRequestCount.load(); }
+    int processRequests() const noexcept { return processRequestCount.load(); }
+    int stateDirtyMarks() const noexcept { return dirtyCount.load(); }
+    int latencyChanges() const noexcept { return latencyChangeCount.load(); }
+    int tailChanges() const noexcept { return tailChangeCount.load(); }
+    int paramRescans() const noexcept { return paramRescanCount.load(); }
+    int paramClears() const noexcept { return paramClearCount.load(); }
+    int guiClosedReports() const noexcept { return guiClosedCount.load(); }
+    void resetCounters() noexcept;
+
+    // Resize requests from the editor, in order. The handler (the host's window) decides.
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests() const { return resizes; }
+    void setResizeHandler (std::function<bool (uint32_t, uint32_t)> handler) { resizeHandler = std::move (handler); }
+
+    const std::vector<RegisteredTimer>& timers() const noexcept { return registeredTimers; }
+
+    // Main thread: fires due timers and a pending main-thread callback. Returns the time of
+    // the next due timer (or now + 10 ms when there is none).
+    std::chrono::steady_clock::time_point fireDueTimers();
+
+private:
+    static const void* getExtension (const clap_host_t*, const char* id);
+    static void requestRestart (const clap_host_t*);
+    static void requestProcess (const clap_host_t*);
+    static void requestCallback (const clap_host_t*);
+
+    static HostServices& self (const clap_host_t* h) { return *static_cast<HostServices*> (h->host_data); }
+    void reportMisuse (const std::string& message);
+
+    clap_host_t host {};
+    std::thread::id mainThreadId;
+    std::atomic<std::thread::id> audioThreadId {};
+    const clap_plugin_t* attachedPlugin = nullptr;
+
+    mutable std::mutex logMutex;
+    std::vector<LogLine> lines;
+    std::vector<std::string> extensionQueries;
+    bool echoLog = true;
+
+    std::atomic<int> flushRequestCount { 0 }, restartRequestCount { 0 }, processRequestCount { 0 },
+        dirtyCount { 0 }, latencyChangeCount { 0 }, tailChangeCount { 0 }, paramRescanCount { 0 },
+        paramClearCount { 0 }, guiClosedCount { 0 };
+    std::atomic<bool> callbackRequested { false };
+
+    std::vector<std::pair<uint32_t, uint32_t>> resizes;
+    std::function<bool (uint32_t, uint32_t)> resizeHandler;
+
+    std::vector<RegisteredTimer> registeredTimers;
+    clap_id nextTimerId = 1;
+
+    static const clap_host_log_t logExtension;
+    static const clap_host_thread_check_t threadCheckExtension;
+    static const clap_host_params_t paramsExtension;
+    static const clap_host_state_t stateExtension;
+    static const clap_host_gui_t guiExtension;
+    static const clap_host_timer_support_t timerExtension;
+    static const clap_host_latency_t latencyExtension;
+    static const clap_host_tail_t tailExtension;
+    static const clap_host_audio_ports_t audioPortsExtension;
+    static const clap_host_track_info_t trackInfoExtension;
+};
+} // namespace quorvel::host

@@ -1,0 +1,180 @@
+#include "X11HostWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+namespace quorvel::host
+{
+namespace
+{
+std::atomic<int> xErrors { 0 };
+
+// Bare X servers (Xvfb without a window manager) would otherwise end the whole process on the
+// first protocol error a plug-in causes.
+int logXError (Display* d, XErrorEvent* event)
+{
+    char text[256] = {};
+    XGetErrorText (d, event->error_code, text, sizeof (text));
+    std::fprintf (stderr, "[qvhost] X error: %s (request %d)\n", text, event->request_code);
+    ++xErrors;
+    return 0;
+}
+
+// Window-manager atoms a plug-in toolkit looks up but does not create; without a window
+// manager they would not exist. They live as long as our connection stays open.
+void createWindowManagerAtoms (Display* d)
+{
+    const char* names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                            "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                            "_NET_WM_STATE_HIDDEN", "_NET_WM_NAME", "UTF8_STRING" };
+    for (const auto* name : names)
+        XInternAtom (d, name, False);
+}
+} // namespace
+
+std::unique_ptr<X11HostWindow> X11HostWindow::open (uint32_t width, uint32_t height, const std::string& title, std::string& error)
+{
+    const char* displayName = std::getenv ("DISPLAY");
+
+    if (displayName == nullptr || *displayName == 0)
+    {
+        error = "DISPLAY is not set";
+        return nullptr;
+    }
+
+    XInitThreads();
+    auto* d = XOpenDisplay (displayName);
+
+    if (d == nullptr)
+    {
+        error = std::string ("cannot open display ") + displayName;
+        return nullptr;
+    }
+
+    XSetErrorHandler (&logXError);
+    createWindowManagerAtoms (d);
+
+    std::unique_ptr<X11HostWindow> w (new X11HostWindow());
+    w->display = d;
+    w->currentWidth = width;
+    w->currentHeight = height;
+
+    const int screen = DefaultScreen (d);
+    w->window = XCreateSimpleWindow (d, RootWindow (d, screen), 0, 0, width, height, 0,
+                                     BlackPixel (d, screen), BlackPixel (d, screen));
+    XStoreName (d, w->window, title.c_str());
+    XSelectInput (d, w->window, StructureNotifyMask | ExposureMask);
+    XMapWindow (d, w->window);
+    XSync (d, False);
+
+    // Wait for the map so the editor embeds into a viewable window.
+    for (int i = 0; i < 200; ++i)
+    {
+        XEvent event;
+        if (XCheckTypedWindowEvent (d, w->window, MapNotify, &event))
+            break;
+        XSync (d, False);
+        struct timespec pause { 0, 5'000'000 };
+        nanosleep (&pause, nullptr);
+    }
+
+    return w;
+}
+
+X11HostWindow::~X11HostWindow()
+{
+    auto* d = static_cast<Display*> (display);
+
+    if (d == nullptr)
+        return;
+
+    XDestroyWindow (d, window);
+    XSync (d, False);
+    XCloseDisplay (d);
+}
+
+void X11HostWindow::resize (uint32_t width, uint32_t height)
+{
+    auto* d = static_cast<Display*> (display);
+    currentWidth = width;
+    currentHeight = height;
+    XResizeWindow (d, window, width, height);
+    XSync (d, False);
+}
+
+void X11HostWindow::processEvents()
+{
+    auto* d = static_cast<Display*> (display);
+
+    while (XPending (d) > 0)
+    {
+        XEvent event;
+        XNextEvent (d, &event);
+
+        if (event.type == ConfigureNotify && event.xconfigure.window == window)
+        {
+            currentWidth = static_cast<uint32_t> (event.xconfigure.width);
+            currentHeight = static_cast<uint32_t> (event.xconfigure.height);
+        }
+    }
+}
+
+std::vector<uint32_t> X11HostWindow::capture()
+{
+    auto* d = static_cast<Display*> (display);
+    XSync (d, False);
+
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage (d, window, 0, 0, currentWidth, currentHeight, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return pixels;
+
+    pixels.resize (static_cast<size_t> (currentWidth) * currentHeight);
+
+    for (uint32_t y = 0; y < currentHeight; ++y)
+    {
+        for (uint32_t x = 0; x < currentWidth; ++x)
+        {
+            const auto p = XGetPixel (image, static_cast<int> (x), static_cast<int> (y));
+            // Convert through the masks so that any TrueColor depth gives 0xRRGGBB.
+            auto channel = [p] (unsigned long mask)
+            {
+                if (mask == 0)
+                    return 0u;
+                int shift = 0;
+                while (((mask >> shift) & 1) == 0)
+                    ++shift;
+                const auto max = mask >> shift;
+                return static_cast<uint32_t> (((p & mask) >> shift) * 255 / max);
+            };
+            pixels[static_cast<size_t> (y) * currentWidth + x]
+                = (channel (image->red_mask) << 16) | (channel (image->green_mask) << 8) | channel (image->blue_mask);
+        }
+    }
+
+    XDestroyImage (image);
+    return pixels;
+}
+
+int X11HostWindow::errorCount() { return xErrors.load(); }
+
+bool isPaintedOver (const std::vector<uint32_t>& pixels)
+{
+    for (const auto p : pixels)
+        if (p != kHostWindowBackground)
+            return true;
+    return false;
+}
+
+size_t countDistinctColours (const std::vector<uint32_t>& pixels)
+{
+    return std::unordered_set<uint32_t> (pixels.begin(), pixels.end()).size();
+}
+} // namespace quorvel::host

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel::host::cli
+{
+// Writes 0xRRGGBB pixels as an RGB PNG file.
+bool writePng (const std::string& path, const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height);
+} // namespace quorvel::host::cli
