@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <unistd.h>
+
 namespace quorvel::gui
 {
 namespace
@@ -22,8 +24,11 @@ class ArtFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // ctest runs these cases in parallel processes: the folder name must be unique
+        // across processes, not only within one.
+        const auto prefix = "quorvel-art-" + juce::String ((int) ::getpid()) + "-";
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("quorvel-art-", "", false);
+                     .getNonexistentChildFile (prefix, "", false);
         ASSERT_TRUE (folder.createDirectory());
     }
 
