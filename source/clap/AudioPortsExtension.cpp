@@ -12,16 +12,14 @@ constexpr clap_id mainPortId = 0;
 uint32_t CLAP_ABI count (const clap_plugin_t* plugin, bool)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("audio_ports.count called off the main thread");
+    self.host.expectMainThread (Call::audioPortsCount);
     return 1;
 }
 
 bool CLAP_ABI get (const clap_plugin_t* plugin, uint32_t index, bool isInput, clap_audio_port_info_t* info)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("audio_ports.get called off the main thread");
+    self.host.expectMainThread (Call::audioPortsGet);
     if (index != 0 || info == nullptr)
         return false;
 

@@ -19,19 +19,18 @@ bool isX11 (const char* api)
     return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0;
 }
 
-PluginInstance& onMainThread (const clap_plugin_t* plugin, const char* call)
+PluginInstance& onMainThread (const clap_plugin_t* plugin, Call call)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("gui.%s called off the main thread", call);
+    self.host.expectMainThread (call);
     return self;
 }
 
-PluginInstance& withEditor (const clap_plugin_t* plugin, const char* call)
+PluginInstance& withEditor (const clap_plugin_t* plugin, Call call)
 {
     auto& self = onMainThread (plugin, call);
     if (self.editorWindow == nullptr)
-        self.host.reportMisuse ("gui.%s called without a created gui", call);
+        self.host.reportMisuse (call, Problem::withoutGui);
     return self;
 }
 
@@ -48,13 +47,13 @@ juce::Point<int> logicalSizeFor (uint32_t physicalWidth, uint32_t physicalHeight
 
 bool CLAP_ABI isApiSupported (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
-    onMainThread (plugin, "is_api_supported");
+    onMainThread (plugin, Call::guiIsApiSupported);
     return isX11 (api) && ! isFloating;
 }
 
 bool CLAP_ABI getPreferredApi (const clap_plugin_t* plugin, const char** api, bool* isFloating)
 {
-    onMainThread (plugin, "get_preferred_api");
+    onMainThread (plugin, Call::guiGetPreferredApi);
     if (api != nullptr)
         *api = CLAP_WINDOW_API_X11;
     if (isFloating != nullptr)
@@ -64,12 +63,12 @@ bool CLAP_ABI getPreferredApi (const clap_plugin_t* plugin, const char** api, bo
 
 bool CLAP_ABI create (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
-    auto& self = onMainThread (plugin, "create");
+    auto& self = onMainThread (plugin, Call::guiCreate);
     if (! isX11 (api) || isFloating)
         return false;
     if (self.editorWindow != nullptr)
     {
-        self.host.reportMisuse ("gui.create called while a gui exists");
+        self.host.reportMisuse (Call::guiCreate, Problem::whileGuiExists);
         return false;
     }
     if (! prepareX11Display())
@@ -92,13 +91,13 @@ bool CLAP_ABI create (const clap_plugin_t* plugin, const char* api, bool isFloat
 
 void CLAP_ABI destroy (const clap_plugin_t* plugin)
 {
-    auto& self = withEditor (plugin, "destroy");
+    auto& self = withEditor (plugin, Call::guiDestroy);
     self.editorWindow.reset();
 }
 
 bool CLAP_ABI setScale (const clap_plugin_t* plugin, double scale)
 {
-    auto& self = onMainThread (plugin, "set_scale");
+    auto& self = onMainThread (plugin, Call::guiSetScale);
     if (! (scale > 0.0))
         return false;
 
@@ -110,7 +109,7 @@ bool CLAP_ABI setScale (const clap_plugin_t* plugin, double scale)
 
 bool CLAP_ABI getSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
 {
-    auto& self = withEditor (plugin, "get_size");
+    auto& self = withEditor (plugin, Call::guiGetSize);
     if (self.editorWindow == nullptr || width == nullptr || height == nullptr)
         return false;
 
@@ -121,13 +120,13 @@ bool CLAP_ABI getSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* h
 
 bool CLAP_ABI canResize (const clap_plugin_t* plugin)
 {
-    onMainThread (plugin, "can_resize");
+    onMainThread (plugin, Call::guiCanResize);
     return true;
 }
 
 bool CLAP_ABI getResizeHints (const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints)
 {
-    onMainThread (plugin, "get_resize_hints");
+    onMainThread (plugin, Call::guiGetResizeHints);
     if (hints == nullptr)
         return false;
 
@@ -141,7 +140,7 @@ bool CLAP_ABI getResizeHints (const clap_plugin_t* plugin, clap_gui_resize_hints
 
 bool CLAP_ABI adjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
 {
-    auto& self = onMainThread (plugin, "adjust_size");
+    auto& self = onMainThread (plugin, Call::guiAdjustSize);
     if (width == nullptr || height == nullptr)
         return false;
 
@@ -153,7 +152,7 @@ bool CLAP_ABI adjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t
 
 bool CLAP_ABI setSize (const clap_plugin_t* plugin, uint32_t width, uint32_t height)
 {
-    auto& self = withEditor (plugin, "set_size");
+    auto& self = withEditor (plugin, Call::guiSetSize);
     if (self.editorWindow == nullptr)
         return false;
 
@@ -164,7 +163,7 @@ bool CLAP_ABI setSize (const clap_plugin_t* plugin, uint32_t width, uint32_t hei
 
 bool CLAP_ABI setParent (const clap_plugin_t* plugin, const clap_window_t* window)
 {
-    auto& self = withEditor (plugin, "set_parent");
+    auto& self = withEditor (plugin, Call::guiSetParent);
     if (self.editorWindow == nullptr || window == nullptr || ! isX11 (window->api))
         return false;
 
@@ -173,31 +172,32 @@ bool CLAP_ABI setParent (const clap_plugin_t* plugin, const clap_window_t* windo
 
 bool CLAP_ABI setTransient (const clap_plugin_t* plugin, const clap_window_t*)
 {
-    onMainThread (plugin, "set_transient");
+    onMainThread (plugin, Call::guiSetTransient);
     return false; // embedded only
 }
 
 void CLAP_ABI suggestTitle (const clap_plugin_t* plugin, const char*)
 {
-    onMainThread (plugin, "suggest_title");
+    onMainThread (plugin, Call::guiSuggestTitle);
+}
+
+bool setEditorVisible (const clap_plugin_t* plugin, Call call, bool visible)
+{
+    auto& self = withEditor (plugin, call);
+    if (self.editorWindow == nullptr)
+        return false;
+    self.editorWindow->setVisible (visible);
+    return true;
 }
 
 bool CLAP_ABI show (const clap_plugin_t* plugin)
 {
-    auto& self = withEditor (plugin, "show");
-    if (self.editorWindow == nullptr)
-        return false;
-    self.editorWindow->setVisible (true);
-    return true;
+    return setEditorVisible (plugin, Call::guiShow, true);
 }
 
 bool CLAP_ABI hide (const clap_plugin_t* plugin)
 {
-    auto& self = withEditor (plugin, "hide");
-    if (self.editorWindow == nullptr)
-        return false;
-    self.editorWindow->setVisible (false);
-    return true;
+    return setEditorVisible (plugin, Call::guiHide, false);
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace quorvel::clap
@@ -43,15 +42,43 @@ bool HostServices::isAudioThread() const noexcept
     return true;
 }
 
-void HostServices::reportMisuse (const char* format, ...) const noexcept
+void HostServices::reportMisuse (Call call, Problem problem, const MisuseNumbers& numbers) noexcept
+{
+    if (isMainThread())
+    {
+        reportPendingMisuse(); // earlier ones first
+        writeMisuse (call, problem, numbers);
+        return;
+    }
+
+    if (pendingMisuse.record (call, problem, numbers) && host != nullptr && host->request_callback != nullptr)
+        host->request_callback (host);
+}
+
+void HostServices::reportPendingMisuse() noexcept
+{
+    pendingMisuse.takeAll ([this] (Call call, Problem problem, const MisuseNumbers& numbers)
+                           { writeMisuse (call, problem, numbers); });
+}
+
+void HostServices::expectMainThread (Call call) noexcept
+{
+    if (isMainThread())
+        reportPendingMisuse();
+    else
+        reportMisuse (call, Problem::offMainThread);
+}
+
+void HostServices::expectAudioThread (Call call) noexcept
+{
+    if (! isAudioThread())
+        reportMisuse (call, Problem::offAudioThread);
+}
+
+void HostServices::writeMisuse (Call call, Problem problem, const MisuseNumbers& numbers) const noexcept
 {
     char message[512];
-    const int prefix = std::snprintf (message, sizeof (message), "Quorvel Verb: host misuse: ");
-
-    va_list args;
-    va_start (args, format);
-    std::vsnprintf (message + prefix, sizeof (message) - static_cast<size_t> (prefix), format, args);
-    va_end (args);
+    formatMisuse (message, sizeof (message), call, problem, numbers);
 
     if (log != nullptr && log->log != nullptr)
         log->log (host, CLAP_LOG_HOST_MISBEHAVING, message);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "clap/Misuse.h"
+#include "clap/PendingMisuse.h"
+
 #include <clap/clap_abi.h>
 
 namespace quorvel::clap
@@ -18,9 +21,19 @@ public:
     // Without the host's thread-check we cannot tell the audio thread apart: assume yes.
     bool isAudioThread() const noexcept;
 
-    // Writes one line to the host's log, or to standard error when the host has no log.
-    // Formats into a fixed buffer: no allocation.
-    void reportMisuse (const char* format, ...) const noexcept __attribute__ ((format (printf, 2, 3)));
+    // Reports a misuse as one line in the host's log, or on standard error when the host has
+    // no log. On the main thread at once; on any other thread (the audio thread must not log)
+    // it is recorded without locking and reported from the main thread later, on the callback
+    // requested from the host, the next timer tick or the next main-thread call.
+    void reportMisuse (Call call, Problem problem, const MisuseNumbers& numbers = {}) noexcept;
+
+    // Reports what other threads recorded. Main thread, or a plug-in about to be destroyed.
+    void reportPendingMisuse() noexcept;
+
+    // Thread checks at the start of an entry point: a wrong thread is reported. Main-thread
+    // entry also reports what other threads recorded.
+    void expectMainThread (Call call) noexcept;
+    void expectAudioThread (Call call) noexcept;
 
     void requestFlush() const noexcept;
     void requestResize (uint32_t width, uint32_t height) const noexcept;
@@ -31,6 +44,9 @@ public:
     const clap_host_t* host = nullptr;
 
 private:
+    void writeMisuse (Call call, Problem problem, const MisuseNumbers& numbers) const noexcept;
+
+    PendingMisuse pendingMisuse;
     const clap_host_log_t* log = nullptr;
     const clap_host_thread_check_t* threadCheck = nullptr;
     const clap_host_params_t* params = nullptr;

@@ -5,9 +5,13 @@ namespace quorvel::clap
 {
 namespace
 {
+// Asked while the plug-in is being activated or active.
 uint32_t CLAP_ABI get (const clap_plugin_t* plugin)
 {
-    PluginInstance::from (plugin);
+    auto& self = PluginInstance::from (plugin);
+    self.host.expectMainThread (Call::latencyGet);
+    if (! self.active)
+        self.host.reportMisuse (Call::latencyGet, Problem::whileNotActive);
     return 0;
 }
 } // namespace

@@ -18,16 +18,14 @@ void copyText (const juce::String& text, char* buffer, size_t capacity)
 uint32_t CLAP_ABI count (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("params.count called off the main thread");
+    self.host.expectMainThread (Call::paramsCount);
     return static_cast<uint32_t> (self.parameterCount());
 }
 
 bool CLAP_ABI getInfo (const clap_plugin_t* plugin, uint32_t index, clap_param_info_t* info)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("params.get_info called off the main thread");
+    self.host.expectMainThread (Call::paramsGetInfo);
 
     auto* parameter = self.parameterAt (static_cast<int> (index));
     if (parameter == nullptr || info == nullptr)
@@ -49,8 +47,7 @@ bool CLAP_ABI getInfo (const clap_plugin_t* plugin, uint32_t index, clap_param_i
 bool CLAP_ABI getValue (const clap_plugin_t* plugin, clap_id id, double* value)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("params.get_value called off the main thread");
+    self.host.expectMainThread (Call::paramsGetValue);
 
     auto* parameter = self.parameterWithId (id);
     if (parameter == nullptr || value == nullptr)
@@ -63,8 +60,7 @@ bool CLAP_ABI getValue (const clap_plugin_t* plugin, clap_id id, double* value)
 bool CLAP_ABI valueToText (const clap_plugin_t* plugin, clap_id id, double value, char* buffer, uint32_t capacity)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("params.value_to_text called off the main thread");
+    self.host.expectMainThread (Call::paramsValueToText);
 
     auto* parameter = self.parameterWithId (id);
     if (parameter == nullptr || buffer == nullptr || capacity == 0)
@@ -78,8 +74,7 @@ bool CLAP_ABI valueToText (const clap_plugin_t* plugin, clap_id id, double value
 bool CLAP_ABI textToValue (const clap_plugin_t* plugin, clap_id id, const char* text, double* value)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("params.text_to_value called off the main thread");
+    self.host.expectMainThread (Call::paramsTextToValue);
 
     auto* parameter = self.parameterWithId (id);
     if (parameter == nullptr || text == nullptr || value == nullptr)
@@ -95,16 +90,9 @@ void CLAP_ABI flush (const clap_plugin_t* plugin, const clap_input_events_t* in,
 {
     auto& self = PluginInstance::from (plugin);
     if (self.active)
-    {
-        if (! self.host.isAudioThread())
-            self.host.reportMisuse ("params.flush called off the audio thread while active");
-        if (self.processing)
-            self.host.reportMisuse ("params.flush called while processing");
-    }
-    else if (! self.host.isMainThread())
-    {
-        self.host.reportMisuse ("params.flush called off the main thread while inactive");
-    }
+        self.host.expectAudioThread (Call::paramsFlush);
+    else
+        self.host.expectMainThread (Call::paramsFlush);
 
     self.applyInputEvents (in);
     self.drainEditsTo (out);

@@ -12,25 +12,21 @@ namespace
 {
 constexpr uint32_t messagePumpPeriodMs = 10;
 
-void expectMainThread (PluginInstance& self, const char* call)
+// The work of deactivate, also done by destroy for a host that forgot it.
+void releaseProcessing (PluginInstance& self)
 {
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("%s called off the main thread", call);
-}
-
-void expectAudioThread (PluginInstance& self, const char* call)
-{
-    if (! self.host.isAudioThread())
-        self.host.reportMisuse ("%s called off the audio thread", call);
+    self.processor->releaseResources();
+    self.active = false;
+    self.processing = false;
 }
 
 bool CLAP_ABI init (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.queryExtensions();
-    expectMainThread (self, "init");
+    self.host.expectMainThread (Call::init);
     if (self.initialised)
-        self.host.reportMisuse ("init called twice");
+        self.host.reportMisuse (Call::init, Problem::twice);
 
     juce::AudioProcessor::BusesLayout stereo;
     stereo.inputBuses.add (juce::AudioChannelSet::stereo());
@@ -44,29 +40,25 @@ bool CLAP_ABI init (const clap_plugin_t* plugin)
     return true;
 }
 
-void CLAP_ABI deactivate (const clap_plugin_t* plugin);
-void CLAP_ABI stopProcessing (const clap_plugin_t* plugin);
-
 void CLAP_ABI destroy (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    expectMainThread (self, "destroy");
+    self.host.expectMainThread (Call::destroy);
 
     destroyEditor (plugin);
 
     if (self.processing)
-    {
-        self.host.reportMisuse ("destroy called while processing");
-        self.processing = false;
-    }
+        self.host.reportMisuse (Call::destroy, Problem::whileProcessing);
+    else if (self.active)
+        self.host.reportMisuse (Call::destroy, Problem::whileActive);
     if (self.active)
-    {
-        self.host.reportMisuse ("destroy called while active");
-        deactivate (plugin);
-    }
+        releaseProcessing (self);
 
     if (self.timerRegistered)
         self.host.unregisterTimer (self.timerId);
+
+    // Last chance for what other threads recorded.
+    self.host.reportPendingMisuse();
 
     delete &self;
     juceLifetime::release();
@@ -75,14 +67,15 @@ void CLAP_ABI destroy (const clap_plugin_t* plugin)
 bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
     auto& self = PluginInstance::from (plugin);
-    expectMainThread (self, "activate");
+    self.host.expectMainThread (Call::activate);
     if (! self.initialised)
-        self.host.reportMisuse ("activate called before init");
+        self.host.reportMisuse (Call::activate, Problem::beforeInit);
     if (self.active)
-        self.host.reportMisuse ("activate called while already active");
+        self.host.reportMisuse (Call::activate, Problem::whileActive);
     if (sampleRate <= 0.0 || maxFrames == 0 || minFrames > maxFrames)
     {
-        self.host.reportMisuse ("activate called with sample rate %g and frame counts %u..%u", sampleRate, minFrames, maxFrames);
+        self.host.reportMisuse (Call::activate, Problem::withBadActivation, { sampleRate, double (minFrames), double (maxFrames) });
+        // Nothing can run at no rate or with no frames.
         if (sampleRate <= 0.0 || maxFrames == 0)
             return false;
     }
@@ -99,25 +92,23 @@ bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t
 void CLAP_ABI deactivate (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    expectMainThread (self, "deactivate");
+    self.host.expectMainThread (Call::deactivate);
     if (! self.active)
-        self.host.reportMisuse ("deactivate called while not active");
-    if (self.processing)
-        self.host.reportMisuse ("deactivate called while processing");
+        self.host.reportMisuse (Call::deactivate, Problem::whileNotActive);
+    else if (self.processing)
+        self.host.reportMisuse (Call::deactivate, Problem::whileProcessing);
 
-    self.processor->releaseResources();
-    self.active = false;
-    self.processing = false;
+    releaseProcessing (self);
 }
 
 bool CLAP_ABI startProcessing (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    expectAudioThread (self, "start_processing");
+    self.host.expectAudioThread (Call::startProcessing);
     if (! self.active)
-        self.host.reportMisuse ("start_processing called while not active");
-    if (self.processing)
-        self.host.reportMisuse ("start_processing called while already processing");
+        self.host.reportMisuse (Call::startProcessing, Problem::whileNotActive);
+    else if (self.processing)
+        self.host.reportMisuse (Call::startProcessing, Problem::whileProcessing);
 
     self.processing = true;
     return true;
@@ -126,11 +117,11 @@ bool CLAP_ABI startProcessing (const clap_plugin_t* plugin)
 void CLAP_ABI stopProcessing (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    expectAudioThread (self, "stop_processing");
+    self.host.expectAudioThread (Call::stopProcessing);
     if (! self.active)
-        self.host.reportMisuse ("stop_processing called while not active");
-    if (! self.processing)
-        self.host.reportMisuse ("stop_processing called while not processing");
+        self.host.reportMisuse (Call::stopProcessing, Problem::whileNotActive);
+    else if (! self.processing)
+        self.host.reportMisuse (Call::stopProcessing, Problem::withoutStartProcessing);
 
     self.processing = false;
 }
@@ -138,9 +129,9 @@ void CLAP_ABI stopProcessing (const clap_plugin_t* plugin)
 void CLAP_ABI reset (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    expectAudioThread (self, "reset");
+    self.host.expectAudioThread (Call::reset);
     if (! self.active)
-        self.host.reportMisuse ("reset called while not active");
+        self.host.reportMisuse (Call::reset, Problem::whileNotActive);
 
     self.processor->reset();
 }
@@ -157,21 +148,27 @@ void copyInputChannel (const float* source, float* destination, uint32_t frames)
         std::memmove (destination, source, frames * sizeof (float));
 }
 
+bool hasStereoOutput (const clap_process_t& block) noexcept
+{
+    return block.audio_outputs_count >= 1 && block.audio_outputs != nullptr && block.audio_outputs[0].data32 != nullptr
+        && block.audio_outputs[0].channel_count >= 2 && block.audio_outputs[0].data32[0] != nullptr
+        && block.audio_outputs[0].data32[1] != nullptr;
+}
+
+// Misuse is reported and the block processed anyway: before the first activation the
+// processor passes audio through, after a deactivation it still has the last activation's
+// engine. Only a block with nowhere to write is refused.
 clap_process_status CLAP_ABI process (const clap_plugin_t* plugin, const clap_process_t* block)
 {
     auto& self = PluginInstance::from (plugin);
-    expectAudioThread (self, "process");
+    self.host.expectAudioThread (Call::process);
     if (! self.active)
-    {
-        // Nothing is prepared to run on: the block cannot be processed.
-        self.host.reportMisuse ("process called while not active");
-        return CLAP_PROCESS_ERROR;
-    }
-    if (! self.processing)
-        self.host.reportMisuse ("process called without start_processing");
+        self.host.reportMisuse (Call::process, Problem::whileNotActive);
+    else if (! self.processing)
+        self.host.reportMisuse (Call::process, Problem::withoutStartProcessing);
     if (block == nullptr)
     {
-        self.host.reportMisuse ("process called without a process record");
+        self.host.reportMisuse (Call::process, Problem::withoutProcessRecord);
         return CLAP_PROCESS_ERROR;
     }
 
@@ -181,13 +178,12 @@ clap_process_status CLAP_ABI process (const clap_plugin_t* plugin, const clap_pr
     const auto frames = block->frames_count;
     if (frames == 0)
         return CLAP_PROCESS_CONTINUE;
-    if (frames > self.maxFrames)
-        self.host.reportMisuse ("process called with %u frames, more than the %u given to activate", frames, self.maxFrames);
+    if (self.maxFrames > 0 && frames > self.maxFrames)
+        self.host.reportMisuse (Call::process, Problem::withTooManyFrames, { double (frames), double (self.maxFrames) });
 
-    if (block->audio_outputs_count < 1 || block->audio_outputs == nullptr
-        || block->audio_outputs[0].data32 == nullptr || block->audio_outputs[0].channel_count < 2)
+    if (! hasStereoOutput (*block))
     {
-        self.host.reportMisuse ("process called without a stereo 32-bit output");
+        self.host.reportMisuse (Call::process, Problem::withoutStereoOutput);
         return CLAP_PROCESS_ERROR;
     }
 
@@ -244,7 +240,7 @@ const void* CLAP_ABI getExtension (const clap_plugin_t* plugin, const char* id)
 void CLAP_ABI onMainThread (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    expectMainThread (self, "on_main_thread");
+    self.host.expectMainThread (Call::onMainThread); // also reports misuse recorded elsewhere
     juceLifetime::dispatchPendingMessages();
 }
 } // namespace

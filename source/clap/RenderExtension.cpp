@@ -7,15 +7,14 @@ namespace
 {
 bool CLAP_ABI hasHardRealtimeRequirement (const clap_plugin_t* plugin)
 {
-    PluginInstance::from (plugin);
+    PluginInstance::from (plugin).host.expectMainThread (Call::renderHasHardRealtimeRequirement);
     return false;
 }
 
 bool CLAP_ABI set (const clap_plugin_t* plugin, clap_plugin_render_mode mode)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("render.set called off the main thread");
+    self.host.expectMainThread (Call::renderSet);
     if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
         return false;
 

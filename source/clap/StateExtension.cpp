@@ -10,8 +10,7 @@ constexpr size_t loadChunkSize = 4096;
 bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("state.save called off the main thread");
+    self.host.expectMainThread (Call::stateSave);
     if (stream == nullptr || stream->write == nullptr)
         return false;
 
@@ -38,8 +37,7 @@ bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
 bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("state.load called off the main thread");
+    self.host.expectMainThread (Call::stateLoad);
     if (stream == nullptr || stream->read == nullptr)
         return false;
 

@@ -11,8 +11,7 @@ namespace
 void CLAP_ABI onTimer (const clap_plugin_t* plugin, clap_id)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("timer_support.on_timer called off the main thread");
+    self.host.expectMainThread (Call::timerOnTimer);
 
     // Does nothing off JUCE's message thread.
     juceLifetime::dispatchPendingMessages();

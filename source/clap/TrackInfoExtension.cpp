@@ -9,8 +9,7 @@ namespace
 void CLAP_ABI changed (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    if (! self.host.isMainThread())
-        self.host.reportMisuse ("track_info.changed called off the main thread");
+    self.host.expectMainThread (Call::trackInfoChanged);
 }
 } // namespace
 

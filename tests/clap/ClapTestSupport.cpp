@@ -43,6 +43,20 @@ std::unique_ptr<host::PluginInstance> LoadedPlugin::makeInstance()
     return instance;
 }
 
+void ClapInstanceTest::SetUp()
+{
+    instance = plugin.makeInstance();
+    ASSERT_NE (instance, nullptr);
+}
+
+host::AudioData noise (double rate, size_t frames)
+{
+    host::AudioData audio;
+    audio.sampleRate = rate;
+    audio.channels = host::makeTestSignal ("noise", rate, frames);
+    return audio;
+}
+
 void flushValue (host::PluginInstance& instance, clap_id id, double value)
 {
     host::InputEventList in;

@@ -35,6 +35,25 @@ private:
     std::unique_ptr<host::PluginLibrary> lib;
 };
 
+// Each test gets a fresh instance of the built plug-in.
+class ClapInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    LoadedPlugin plugin;
+    std::unique_ptr<host::PluginInstance> instance;
+};
+
+// The same for a table of cases.
+template <typename Case>
+class ClapInstanceTestWithParam : public ClapInstanceTest, public ::testing::WithParamInterface<Case>
+{
+};
+
+// Stereo noise of `frames` frames at `rate`.
+host::AudioData noise (double rate, size_t frames);
+
 // Sets parameters through params.flush while the instance is inactive.
 void flushValue (host::PluginInstance& instance, clap_id id, double value);
 

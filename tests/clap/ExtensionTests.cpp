@@ -10,16 +10,13 @@ struct ExtensionCase
     bool offered;
 };
 
-class ClapExtensions : public ::testing::TestWithParam<ExtensionCase>
-{
-};
+using ClapExtensions = test::ClapInstanceTestWithParam<ExtensionCase>;
+using ClapAudioPorts = test::ClapInstanceTest;
+using ClapSmallExtensions = test::ClapInstanceTest;
 } // namespace
 
 TEST_P (ClapExtensions, OfferedAsExpected)
 {
-    test::LoadedPlugin plugin;
-    auto instance = plugin.makeInstance();
-    ASSERT_NE (instance, nullptr);
     const auto* ext = instance->plugin()->get_extension (instance->plugin(), GetParam().id);
     EXPECT_EQ (ext != nullptr, GetParam().offered) << GetParam().id;
 }
@@ -34,12 +31,8 @@ INSTANTIATE_TEST_SUITE_P (All, ClapExtensions, ::testing::Values (
     ExtensionCase { "clap.preset-load", false }, ExtensionCase { "clap.note-ports.typo", false },
     ExtensionCase { "", false }));
 
-TEST (ClapAudioPorts, OneMainStereoPortEachWayPairedInPlace)
+TEST_F (ClapAudioPorts, OneMainStereoPortEachWayPairedInPlace)
 {
-    test::LoadedPlugin plugin;
-    auto instance = plugin.makeInstance();
-    ASSERT_NE (instance, nullptr);
-
     const auto inputs = instance->audioPorts (true);
     const auto outputs = instance->audioPorts (false);
     ASSERT_EQ (inputs.size(), 1u);
@@ -64,11 +57,8 @@ TEST (ClapAudioPorts, OneMainStereoPortEachWayPairedInPlace)
     EXPECT_FALSE (ports->get (instance->plugin(), 1, true, &info));
 }
 
-TEST (ClapSmallExtensions, NoNotesZeroLatencyThirtySecondTailBothRenderModes)
+TEST_F (ClapSmallExtensions, NoNotesZeroLatencyThirtySecondTailBothRenderModes)
 {
-    test::LoadedPlugin plugin;
-    auto instance = plugin.makeInstance();
-    ASSERT_NE (instance, nullptr);
     const auto* p = instance->plugin();
 
     const auto* notePorts = instance->extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);

@@ -83,7 +83,9 @@ TEST_F (InProcessClap, MessageThreadEditReachesTheHostAsGestureWithFlushRequests
     {
         SCOPED_TRACE (active ? "active: drained by process" : "inactive: drained by flush");
         if (active)
+        {
             ASSERT_TRUE (instance->activate (48000.0, 64));
+        }
 
         instance->host().resetCounters();
         auto* width = parameter ("width");

@@ -11,20 +11,12 @@ int cycles()
     const char* text = std::getenv ("QUORVEL_LIFECYCLE_CYCLES");
     return text != nullptr && std::atoi (text) > 0 ? std::atoi (text) : 100;
 }
-
-host::AudioData noise (double rate, size_t frames)
-{
-    host::AudioData audio;
-    audio.sampleRate = rate;
-    audio.channels = host::makeTestSignal ("noise", rate, frames);
-    return audio;
-}
 } // namespace
 
 TEST (ClapLifecycle, ManyCreateActivateProcessDestroyCycles)
 {
     test::LoadedPlugin plugin;
-    const auto input = noise (48000.0, 1024);
+    const auto input = test::noise (48000.0, 1024);
 
     for (int i = 0; i < cycles(); ++i)
     {
@@ -58,7 +50,7 @@ TEST (ClapLifecycle, TwoInstancesAtOnceDoNotShareState)
     ASSERT_TRUE (second->activate (48000.0, 256));
 
     // Interleaved blocks, the same input: the same output, bit for bit.
-    const auto input = noise (48000.0, 256);
+    const auto input = test::noise (48000.0, 256);
     for (int block = 0; block < 20; ++block)
     {
         const auto a = host::renderThrough (*first, input, 256);

@@ -1,26 +1,180 @@
 #include "ClapTestSupport.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace quorvel;
 
 namespace
 {
-class ClapMisuse : public ::testing::Test
+const std::string kPrefix = "Quorvel Verb: host misuse: ";
+
+class ClapMisuse : public test::ClapInstanceTest
 {
 protected:
-    void SetUp() override
+    std::vector<host::LogLine> log() { return instance->host().logLines(); }
+    size_t logCount() { return log().size(); }
+};
+
+// One block built by the test itself, so it can break the rules our host keeps: noise in,
+// separate output buffers. True when the plug-in accepted the block and processed it (the dry
+// level at the default mix is below one, so processed output differs from the input).
+bool processNoiseBlock (host::PluginInstance& instance, uint32_t frames)
+{
+    const auto input = test::noise (48000.0, frames);
+    std::vector<std::vector<float>> outputs (2, std::vector<float> (frames, 0.0f));
+    const float* inPointers[] = { input.channels[0].data(), input.channels[1].data() };
+    float* outPointers[] = { outputs[0].data(), outputs[1].data() };
+
+    clap_audio_buffer_t in {};
+    in.data32 = const_cast<float**> (inPointers);
+    in.channel_count = 2;
+    clap_audio_buffer_t out {};
+    out.data32 = outPointers;
+    out.channel_count = 2;
+
+    host::InputEventList events;
+    host::OutputEventRecorder edits;
+    clap_process_t block {};
+    block.frames_count = frames;
+    block.steady_time = -1;
+    block.audio_inputs = &in;
+    block.audio_inputs_count = 1;
+    block.audio_outputs = &out;
+    block.audio_outputs_count = 1;
+    block.in_events = events.clapList();
+    block.out_events = edits.clapList();
+
+    const auto* plugin = instance.plugin();
+    return plugin->process (plugin, &block) == CLAP_PROCESS_CONTINUE && outputs[0] != input.channels[0];
+}
+
+// A misuse made on the audio thread after a correct set-up on the main thread.
+struct AudioThreadMisuse
+{
+    const char* name;
+    void (*setUp) (host::PluginInstance&);
+    bool (*misuse) (host::PluginInstance&); // true when the call was carried out
+    const char* report;
+};
+
+void activate (host::PluginInstance& instance)
+{
+    ASSERT_TRUE (instance.activate (48000.0, 256));
+}
+
+void processThenDeactivate (host::PluginInstance& instance)
+{
+    activate (instance);
+    instance.process (256);
+    instance.deactivate();
+}
+
+void activateAndProcess (host::PluginInstance& instance)
+{
+    activate (instance);
+    instance.process (256); // starts processing
+}
+
+void nothing (host::PluginInstance&) {}
+
+const clap_plugin_t* pluginOf (host::PluginInstance& instance) { return instance.plugin(); }
+
+const AudioThreadMisuse kAudioThreadMisuses[] = {
+    { "ProcessWithoutStartProcessing", activate,
+      [] (host::PluginInstance& i) { return processNoiseBlock (i, 256); },
+      "process called without start_processing" },
+    { "ProcessWithMoreFramesThanActivateGave",
+      [] (host::PluginInstance& i) { ASSERT_TRUE (i.activate (48000.0, 128)); },
+      [] (host::PluginInstance& i)
+      {
+          auto* p = pluginOf (i);
+          return p->start_processing (p) && processNoiseBlock (i, 256);
+      },
+      "process called with 256 frames, more than the 128 given to activate" },
+    { "ProcessWhileInactive", processThenDeactivate,
+      [] (host::PluginInstance& i) { return processNoiseBlock (i, 256); },
+      "process called while not active" },
+    { "StartProcessingTwice", activateAndProcess,
+      [] (host::PluginInstance& i) { return pluginOf (i)->start_processing (pluginOf (i)); },
+      "start_processing called while processing" },
+    { "StopProcessingWithoutStart", activate,
+      [] (host::PluginInstance& i)
+      {
+          pluginOf (i)->stop_processing (pluginOf (i));
+          return true;
+      },
+      "stop_processing called without start_processing" },
+    { "ResetWhileInactive", nothing,
+      [] (host::PluginInstance& i)
+      {
+          pluginOf (i)->reset (pluginOf (i));
+          return true;
+      },
+      "reset called while not active" },
+    { "StateSaveOnTheAudioThread", nothing,
+      [] (host::PluginInstance& i)
+      {
+          std::vector<uint8_t> saved;
+          return i.saveState (saved) && ! saved.empty();
+      },
+      "state.save called off the main thread" },
+    { "ParamsCountOnTheAudioThread", nothing,
+      [] (host::PluginInstance& i) { return i.params().size() == 14; },
+      "params.count called off the main thread" },
+};
+
+void PrintTo (const AudioThreadMisuse& misuse, std::ostream* out) { *out << misuse.name; }
+
+using ClapAudioThreadMisuse = test::ClapInstanceTestWithParam<AudioThreadMisuse>;
+} // namespace
+
+TEST_P (ClapAudioThreadMisuse, CarriedOutAtOnceAndReportedFromTheMainThread)
+{
+    const auto& misuse = GetParam();
+    auto& host = instance->host();
+    misuse.setUp (*instance);
+    ASSERT_TRUE (host.logLines().empty());
+
+    bool carriedOut = false;
+    instance->runOnAudioThread ([&] { carriedOut = misuse.misuse (*instance); });
+    EXPECT_TRUE (carriedOut);
+
+    // Nothing was logged on the audio thread; the plug-in asked for a main-thread callback.
+    EXPECT_TRUE (host.logLines().empty());
+    EXPECT_TRUE (host.callbackPending());
+
+    host.fireDueTimers(); // the host's main thread runs the callback
+    EXPECT_FALSE (host.callbackPending());
+    const auto lines = host.logLines();
+    ASSERT_FALSE (lines.empty());
+    EXPECT_EQ (lines[0].message, kPrefix + misuse.report);
+    for (const auto& line : lines)
     {
-        instance = plugin.makeInstance();
-        ASSERT_NE (instance, nullptr);
+        EXPECT_EQ (line.severity, CLAP_LOG_HOST_MISBEHAVING);
+        EXPECT_TRUE (line.fromMainThread) << line.message;
     }
 
-    size_t logCount() { return instance->host().logLines().size(); }
+    // Reported once: later timer ticks and main-thread calls add nothing.
+    instance->runMainLoop (std::chrono::milliseconds (30));
+    instance->params();
+    EXPECT_EQ (host.logLines().size(), lines.size());
+}
 
-    test::LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
-};
-} // namespace
+INSTANTIATE_TEST_SUITE_P (Table, ClapAudioThreadMisuse, ::testing::ValuesIn (kAudioThreadMisuses),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (ClapMisuse, TheNextMainThreadCallReportsWhatTheAudioThreadRecorded)
+{
+    // A host that never runs the callback still sees the report at its next main-thread call.
+    instance->runOnAudioThread ([&] { instance->plugin()->reset (instance->plugin()); });
+    ASSERT_EQ (logCount(), 0u);
+
+    instance->params();
+    ASSERT_EQ (logCount(), 1u);
+    EXPECT_EQ (log()[0].message, kPrefix + "reset called while not active");
+}
 
 TEST_F (ClapMisuse, ProcessOnTheMainThreadIsReportedAndCarriedOut)
 {
@@ -55,18 +209,70 @@ TEST_F (ClapMisuse, ActivateTwiceIsReportedAndCarriedOut)
     EXPECT_NE (instance->process (128), CLAP_PROCESS_ERROR);
 }
 
-TEST_F (ClapMisuse, StateSaveOnTheAudioThreadIsReportedAndCarriedOut)
+namespace
 {
-    std::vector<uint8_t> saved;
-    bool ok = false;
-    instance->runOnAudioThread ([&] { ok = instance->saveState (saved); });
-    EXPECT_TRUE (ok);
-    EXPECT_FALSE (saved.empty());
-    EXPECT_GE (logCount(), 1u);
+// Misuse on the main thread is reported at once, exactly once.
+struct MainThreadMisuse
+{
+    const char* name;
+    void (*misuse) (host::PluginInstance&);
+    const char* report;
+};
+
+const MainThreadMisuse kMainThreadMisuses[] = {
+    { "DeactivateWhileInactive", [] (host::PluginInstance& i) { i.plugin()->deactivate (i.plugin()); },
+      "deactivate called while not active" },
+    { "ProcessOnTheMainThread",
+      [] (host::PluginInstance& i)
+      {
+          ASSERT_TRUE (i.activate (48000.0, 256));
+          i.process (256);
+          i.processHere (256);
+      },
+      "process called off the audio thread" },
+    { "ActivateTwice",
+      [] (host::PluginInstance& i)
+      {
+          ASSERT_TRUE (i.activate (48000.0, 256));
+          ASSERT_TRUE (i.activate (44100.0, 128));
+      },
+      "activate called while active" },
+    { "DeactivateWhileProcessing",
+      [] (host::PluginInstance& i)
+      {
+          ASSERT_TRUE (i.activate (48000.0, 256));
+          i.process (256);
+          i.plugin()->deactivate (i.plugin());
+      },
+      "deactivate called while processing" },
+    { "LatencyWhileInactive",
+      [] (host::PluginInstance& i) { i.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY)->get (i.plugin()); },
+      "latency.get called while not active" },
+};
+
+void PrintTo (const MainThreadMisuse& misuse, std::ostream* out) { *out << misuse.name; }
+
+using ClapMainThreadMisuse = test::ClapInstanceTestWithParam<MainThreadMisuse>;
+} // namespace
+
+TEST_P (ClapMainThreadMisuse, ReportedAtOnceExactlyOnce)
+{
+    GetParam().misuse (*instance);
+    const auto lines = instance->host().logLines();
+    ASSERT_EQ (lines.size(), 1u);
+    EXPECT_EQ (lines[0].message, kPrefix + GetParam().report);
+    EXPECT_TRUE (lines[0].fromMainThread);
 }
 
-TEST_F (ClapMisuse, DeactivateWhileInactiveIsReported)
+INSTANTIATE_TEST_SUITE_P (Table, ClapMainThreadMisuse, ::testing::ValuesIn (kMainThreadMisuses),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (ClapMisuseDeathTest, ANullPluginPointerEndsTheProcess)
 {
-    instance->plugin()->deactivate (instance->plugin());
-    EXPECT_GE (logCount(), 1u);
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    test::LoadedPlugin plugin;
+    auto instance = plugin.makeInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto process = instance->plugin()->process;
+    EXPECT_DEATH (process (nullptr, nullptr), "null plug-in pointer");
 }

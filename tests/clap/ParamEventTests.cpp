@@ -7,27 +7,11 @@ using namespace quorvel;
 
 namespace
 {
-class ClapParamEvents : public ::testing::Test
+class ClapParamEvents : public test::ClapInstanceTest
 {
 protected:
-    void SetUp() override
-    {
-        instance = plugin.makeInstance();
-        ASSERT_NE (instance, nullptr);
-    }
-
-    test::LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
     const clap_id mixId = test::clapIdOf ("mix");
 };
-
-host::AudioData noise (double rate, size_t frames)
-{
-    host::AudioData audio;
-    audio.sampleRate = rate;
-    audio.channels = host::makeTestSignal ("noise", rate, frames);
-    return audio;
-}
 } // namespace
 
 TEST_F (ClapParamEvents, HostValueIsInPlaceWhenTheBlockReturns)
@@ -56,7 +40,7 @@ TEST_F (ClapParamEvents, HostValueChangesTheSoundOfTheSameBlock)
     ASSERT_TRUE (instance->activate (48000.0, 512));
     ASSERT_TRUE (twin->activate (48000.0, 512));
 
-    const auto input = noise (48000.0, 512);
+    const auto input = test::noise (48000.0, 512);
     const auto plain = host::renderThrough (*twin, input, 512);
     const auto changed = host::renderThrough (*instance, input, 512, { { 0, mixId, 0.0 } });
 

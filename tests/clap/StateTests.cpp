@@ -25,16 +25,13 @@ struct ChunkCase
     size_t readChunk;
 };
 
-class ClapStateStreams : public ::testing::TestWithParam<ChunkCase>
-{
-};
+using ClapStateStreams = test::ClapInstanceTestWithParam<ChunkCase>;
+using ClapState = test::ClapInstanceTest;
 } // namespace
 
 TEST_P (ClapStateStreams, SavedStateLoadsIntoANewInstance)
 {
-    test::LoadedPlugin plugin;
-    auto source = plugin.makeInstance();
-    ASSERT_NE (source, nullptr);
+    auto& source = instance;
 
     for (const auto& [id, value] : kEdits)
         test::flushValue (*source, test::clapIdOf (id), value);
@@ -46,7 +43,9 @@ TEST_P (ClapStateStreams, SavedStateLoadsIntoANewInstance)
     ASSERT_TRUE (state->save (source->plugin(), saved.clapStream()));
     ASSERT_GT (saved.data().size(), 9u);
     if (GetParam().writeChunk > 0)
+    {
         EXPECT_GE (static_cast<size_t> (saved.writeCalls()), saved.data().size() / GetParam().writeChunk);
+    }
 
     auto target = plugin.makeInstance();
     ASSERT_NE (target, nullptr);
@@ -70,11 +69,9 @@ INSTANTIATE_TEST_SUITE_P (Chunks, ClapStateStreams, ::testing::Values (
     ChunkCase { 7, 1 },       // a save stream that takes seven bytes per write, one byte per read
     ChunkCase { 0, 4097 }));  // just over the plug-in's read chunk
 
-TEST (ClapState, LoadWhileActiveReachesTheHostAsValues)
+TEST_F (ClapState, LoadWhileActiveReachesTheHostAsValues)
 {
-    test::LoadedPlugin plugin;
-    auto source = plugin.makeInstance();
-    ASSERT_NE (source, nullptr);
+    auto& source = instance;
     test::flushValue (*source, test::clapIdOf ("mix"), 0.8);
     std::vector<uint8_t> saved;
     ASSERT_TRUE (source->saveState (saved));
@@ -95,11 +92,8 @@ TEST (ClapState, LoadWhileActiveReachesTheHostAsValues)
     EXPECT_NEAR (out.recorded()[0].value, 0.8, 1e-6);
 }
 
-TEST (ClapState, UnreadableDataReportsSuccessAndChangesNothing)
+TEST_F (ClapState, UnreadableDataReportsSuccessAndChangesNothing)
 {
-    test::LoadedPlugin plugin;
-    auto instance = plugin.makeInstance();
-    ASSERT_NE (instance, nullptr);
     const auto before = allValues (*instance);
 
     const std::vector<uint8_t> garbage { 'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e', '!' };

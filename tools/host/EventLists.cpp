@@ -59,22 +59,21 @@ void InputEventList::addParamValue (uint32_t time, clap_id paramId, double value
 
 void InputEventList::addGestureBegin (uint32_t time, clap_id paramId)
 {
-    clap_event_param_gesture_t event {};
-    event.header.size = sizeof (event);
-    event.header.time = time;
-    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    event.header.type = CLAP_EVENT_PARAM_GESTURE_BEGIN;
-    event.param_id = paramId;
-    addRaw (&event.header);
+    addGesture (time, paramId, CLAP_EVENT_PARAM_GESTURE_BEGIN);
 }
 
 void InputEventList::addGestureEnd (uint32_t time, clap_id paramId)
+{
+    addGesture (time, paramId, CLAP_EVENT_PARAM_GESTURE_END);
+}
+
+void InputEventList::addGesture (uint32_t time, clap_id paramId, uint16_t type)
 {
     clap_event_param_gesture_t event {};
     event.header.size = sizeof (event);
     event.header.time = time;
     event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    event.header.type = CLAP_EVENT_PARAM_GESTURE_END;
+    event.header.type = type;
     event.param_id = paramId;
     addRaw (&event.header);
 }

@@ -28,6 +28,7 @@ public:
     const clap_input_events_t* clapList() const noexcept { return &list; }
 
 private:
+    void addGesture (uint32_t time, clap_id paramId, uint16_t type);
     static uint32_t listSize (const clap_input_events_t* list);
     static const clap_event_header_t* listGet (const clap_input_events_t* list, uint32_t index);
 

@@ -32,7 +32,7 @@ const clap_host_log_t HostServices::logExtension {
         const std::string text = msg != nullptr ? msg : "";
         {
             std::lock_guard<std::mutex> lock (services.logMutex);
-            services.lines.push_back ({ severity, text });
+            services.lines.push_back ({ severity, text, services.isMainThread() });
         }
         if (services.echoLog)
             std::fprintf (stderr, "[plug-in %s] %s\n", severityName (severity), text.c_str());

@@ -16,6 +16,7 @@ struct LogLine
 {
     clap_log_severity severity;
     std::string message;
+    bool fromMainThread = false; // the thread the plug-in logged on
 };
 
 struct RegisteredTimer
@@ -67,6 +68,9 @@ public:
     void setResizeHandler (std::function<bool (uint32_t, uint32_t)> handler) { resizeHandler = std::move (handler); }
 
     const std::vector<RegisteredTimer>& timers() const noexcept { return registeredTimers; }
+
+    // Whether the plug-in asked for a main-thread callback that has not run yet.
+    bool callbackPending() const noexcept { return callbackRequested.load(); }
 
     // Main thread: fires due timers and a pending main-thread callback. Returns the time of
     // the next due timer (or now + 10 ms when there is none).

@@ -79,44 +79,51 @@ double fromNormalised (const ParamInfo& param, double normalised)
     return param.minValue + normalised * (param.maxValue - param.minValue);
 }
 
+// Hands each NAME=VALUE of `--option` with its parameter to `add`; false at the first one that
+// does not parse or that `add` refuses.
+template <typename Add>
+bool forEachAssignment (const CommandLine& args, const char* option, const char* valueWord,
+                        const PluginInstance& instance, Add&& add)
+{
+    for (const auto& assignment : args.getAll (option))
+    {
+        std::string name, value;
+        if (! splitAssignment (assignment, name, value))
+        {
+            std::fprintf (stderr, "qvhost: --%s wants NAME=%s, got \"%s\"\n", option, valueWord, assignment.c_str());
+            return false;
+        }
+        const auto param = requireParam (instance, name);
+        if (! param || ! add (*param, value))
+            return false;
+    }
+    return true;
+}
+
 // --set and --set-text, sent through params.flush before activation.
 bool applyInitialParams (const CommandLine& args, PluginInstance& instance)
 {
     InputEventList events;
 
-    for (const auto& assignment : args.getAll ("set"))
+    const bool read = forEachAssignment (args, "set", "VALUE", instance, [&] (const ParamInfo& param, const std::string& value)
     {
-        std::string name, value;
-        if (! splitAssignment (assignment, name, value))
-        {
-            std::fprintf (stderr, "qvhost: --set wants NAME=VALUE, got \"%s\"\n", assignment.c_str());
-            return false;
-        }
-        const auto param = requireParam (instance, name);
-        if (! param)
-            return false;
-        events.addParamValue (0, param->id, fromNormalised (*param, std::strtod (value.c_str(), nullptr)), param->cookie);
-    }
-
-    for (const auto& assignment : args.getAll ("set-text"))
+        events.addParamValue (0, param.id, fromNormalised (param, std::strtod (value.c_str(), nullptr)), param.cookie);
+        return true;
+    })
+    && forEachAssignment (args, "set-text", "TEXT", instance, [&] (const ParamInfo& param, const std::string& text)
     {
-        std::string name, text;
-        if (! splitAssignment (assignment, name, text))
-        {
-            std::fprintf (stderr, "qvhost: --set-text wants NAME=TEXT, got \"%s\"\n", assignment.c_str());
-            return false;
-        }
-        const auto param = requireParam (instance, name);
-        if (! param)
-            return false;
-        const auto value = instance.textToValue (param->id, text);
+        const auto value = instance.textToValue (param.id, text);
         if (! value)
         {
-            std::fprintf (stderr, "qvhost: \"%s\" does not read as a value of %s\n", text.c_str(), param->name.c_str());
+            std::fprintf (stderr, "qvhost: \"%s\" does not read as a value of %s\n", text.c_str(), param.name.c_str());
             return false;
         }
-        events.addParamValue (0, param->id, *value, param->cookie);
-    }
+        events.addParamValue (0, param.id, *value, param.cookie);
+        return true;
+    });
+
+    if (! read)
+        return false;
 
     if (events.size() > 0)
     {
