@@ -3,6 +3,7 @@
 #include "ControlStyle.h"
 
 #include "gui/console/KnobSpecs.h"
+#include "processor/QuorvelVerbProcessor.h"
 
 namespace quorvel::artgen
 {
@@ -82,6 +83,15 @@ void drawSampleText (juce::Graphics& g, const juce::String& text, float x, float
     drawCentredText (g, text, font, x, y + size * 0.5f + juce::jmax (0.08f * size, 0.5f), juce::Colour (0x59000000));
     drawCentredText (g, text, font, x, y + size * 0.5f, colour);
 }
+// A knob's value text split the way the console prints it: the number, then a smaller unit.
+std::pair<juce::String, juce::String> splitValueText (const juce::String& text)
+{
+    if (text.containsChar (' '))
+        return { text.upToFirstOccurrenceOf (" ", false, false), text.fromFirstOccurrenceOf (" ", false, false) };
+    if (text.endsWithChar ('%'))
+        return { text.dropLastCharacters (1), "%" };
+    return { text, {} };
+}
 } // namespace
 
 juce::Image drawPreview (const ArtSet& art, float value)
@@ -91,11 +101,9 @@ juce::Image drawPreview (const ArtSet& art, float value)
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) kArtPixelsPerUnit));
 
-    const bool full = value >= 1.0f;
-    const char* numbers[] = { full ? "100" : "50", full ? "500.0" : "250.0", full ? "2.00" : "1.00", full ? "5.00" : "2.50",
-                              full ? "100" : "50", "", full ? "1.0" : "0.5", full ? "100" : "50", full ? "20.0" : "6.0",
-                              full ? "100" : "50", full ? "200" : "100" };
-    const char* units[] = { "%", "ms", "", "Hz", "%", "", "kHz", "%", "kHz", "%", "%" };
+    // The texts come from the real parameters at the preview's normalised value.
+    QuorvelVerbProcessor processor;
+    const auto textAt = [&] (const char* id) { return processor.apvts.getParameter (id)->getText (value, 64); };
 
     for (size_t i = 0; i < kKnobSpecs.size(); ++i)
     {
@@ -107,10 +115,11 @@ juce::Image drawPreview (const ArtSet& art, float value)
         const bool hasUnit = spec.unitSize > 0.0f;
         const float numberSize = 1.1f * spec.valueSize;
         const float numberY = hasUnit ? spec.valueY - (numberSize - spec.valueSize) * 0.5f : spec.valueY;
+        const auto [number, unit] = splitValueText (textAt (spec.id));
         if (spec.valueSize > 0.0f)
-            drawSampleText (g, numbers[i], spec.valueX, numberY, numberSize, juce::Colour (0xfff6f7f6));
+            drawSampleText (g, number, spec.valueX, numberY, numberSize, juce::Colour (0xfff6f7f6));
         if (hasUnit)
-            drawSampleText (g, units[i], spec.unitX, spec.unitY + (1.4f * spec.unitSize - spec.unitSize) * 0.5f,
+            drawSampleText (g, unit, spec.unitX, spec.unitY + (1.4f * spec.unitSize - spec.unitSize) * 0.5f,
                             1.4f * spec.unitSize, juce::Colour (0xffe7e7e6));
     }
 
@@ -124,7 +133,7 @@ juce::Image drawPreview (const ArtSet& art, float value)
     drawArtAt (g, art.at ("decay_ball"), ball - kDialBallPivot.toPoint());
     {
         auto font = interFont (Weight::regular, kDialValueSize / 0.7275f);
-        drawCentredText (g, full ? "20.00 s" : "3.20 s", font, kDialValueAnchor.x,
+        drawCentredText (g, textAt ("decay"), font, kDialValueAnchor.x,
                          kDialValueAnchor.y + kDialValueSize * 0.5f, juce::Colour (0xfff9f9f8));
     }
 
@@ -133,12 +142,12 @@ juce::Image drawPreview (const ArtSet& art, float value)
     // The texts the console and the other widgets print, to judge their contrast.
     drawCentredText (g, "v0.3.0", interFont (Weight::regular, 10.063230514526367f), kVersionTextAnchor.x,
                      kVersionTextAnchor.y, juce::Colour (0xffdadadc));
-    drawCentredText (g, "Large Plate", interFont (Weight::regular, kPresetTextSize / 0.7275f), kPresetCentreX - 6.6f,
+    drawCentredText (g, processor.getProgramName (value >= 1.0f ? 1 : 0), interFont (Weight::regular, kPresetTextSize / 0.7275f), kPresetCentreX - 6.6f,
                      kPresetCentreY + kPresetTextSize * 0.5f, juce::Colour (0xfffaefbc));
     {
         g.setColour (juce::Colour (0xfffeefb2));
         g.setFont (interFont (Weight::regular, 12.7978001f));
-        g.drawText (full ? "20.00 s" : "3.20 s", kTailTextArea.toRectangle(), juce::Justification::centredLeft, false);
+        g.drawText (textAt ("decay"), kTailTextArea.toRectangle(), juce::Justification::centredLeft, false);
     }
     return image;
 }
