@@ -92,6 +92,12 @@ void HostServices::requestFlush() const noexcept
         params->request_flush (host);
 }
 
+void HostServices::requestCallback() const noexcept
+{
+    if (host != nullptr && host->request_callback != nullptr)
+        host->request_callback (host);
+}
+
 void HostServices::requestResize (uint32_t width, uint32_t height) const noexcept
 {
     if (gui != nullptr && gui->request_resize != nullptr)

@@ -36,6 +36,8 @@ public:
     void expectAudioThread (Call call) noexcept;
 
     void requestFlush() const noexcept;
+    // Asks for on_main_thread; any thread may ask.
+    void requestCallback() const noexcept;
     void requestResize (uint32_t width, uint32_t height) const noexcept;
 
     bool registerTimer (uint32_t periodMs, clap_id& timerId) const noexcept;

@@ -48,6 +48,7 @@ bool CLAP_ABI getValue (const clap_plugin_t* plugin, clap_id id, double* value)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::paramsGetValue);
+    self.deliverHostValueChanges();
 
     auto* parameter = self.parameterWithId (id);
     if (parameter == nullptr || value == nullptr)

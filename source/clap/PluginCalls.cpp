@@ -241,6 +241,7 @@ void CLAP_ABI onMainThread (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::onMainThread); // also reports misuse recorded elsewhere
+    self.deliverHostValueChanges();
     juceLifetime::dispatchPendingMessages();
 }
 } // namespace

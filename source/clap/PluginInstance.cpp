@@ -5,9 +5,12 @@
 #include "clap/ParamIdHash.h"
 #include "clap/PluginCalls.h"
 #include "clap/PluginDescriptor.h"
+#include "processor/QuorvelVerbProcessor.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace quorvel::clap
 {
@@ -18,6 +21,8 @@ PluginInstance::PluginInstance (const clap_host_t* h, std::unique_ptr<juce::Audi
     plugin.plugin_data = this;
     installPluginCalls (plugin);
 
+    auto* valueTreeProcessor = dynamic_cast<QuorvelVerbProcessor*> (processor.get());
+
     for (auto* parameter : processor->getParameters())
     {
         parameters.push_back (parameter);
@@ -26,8 +31,20 @@ PluginInstance::PluginInstance (const clap_host_t* h, std::unique_ptr<juce::Audi
         const auto id = withId != nullptr ? withId->getParameterID() : juce::String (parameter->getParameterIndex());
         parameterIds.push_back (paramIdHash (id.toStdString()));
 
+        RawValue raw;
+        if (valueTreeProcessor != nullptr)
+        {
+            raw.parameter = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            raw.value = raw.parameter != nullptr ? valueTreeProcessor->apvts.getRawParameterValue (id) : nullptr;
+            if (raw.value == nullptr)
+                raw.parameter = nullptr;
+        }
+        rawValues.push_back (raw);
+
         parameter->addListener (this);
     }
+
+    jassert (parameterCount() <= ChangedParameterSet::maxParameters);
 
 }
 
@@ -59,10 +76,15 @@ juce::AudioProcessorParameter* PluginInstance::parameterAt (int index) const noe
 
 juce::AudioProcessorParameter* PluginInstance::parameterWithId (clap_id id) const noexcept
 {
+    return parameterAt (indexOfId (id));
+}
+
+int PluginInstance::indexOfId (clap_id id) const noexcept
+{
     for (size_t i = 0; i < parameterIds.size(); ++i)
         if (parameterIds[i] == id)
-            return parameters[i];
-    return nullptr;
+            return static_cast<int> (i);
+    return -1;
 }
 
 void PluginInstance::applyInputEvents (const clap_input_events_t* events) noexcept
@@ -84,13 +106,70 @@ void PluginInstance::applyInputEvents (const clap_input_events_t* events) noexce
         if (header->type == CLAP_EVENT_PARAM_VALUE && header->size >= sizeof (clap_event_param_value_t))
         {
             const auto* event = reinterpret_cast<const clap_event_param_value_t*> (header);
-            if (auto* parameter = parameterWithId (event->param_id))
-                parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, static_cast<float> (event->value)));
+            const auto index = indexOfId (event->param_id);
+            if (index < 0)
+                continue;
+
+            const auto normalised = juce::jlimit (0.0f, 1.0f, static_cast<float> (event->value));
+            if (onMessageThread)
+                parameters[static_cast<size_t> (index)]->setValueNotifyingHost (normalised);
+            else
+                applyHostValueOffMessageThread (index, normalised);
         }
     }
 
     if (onMessageThread)
         applyingHostValuesOnMessageThread = false;
+}
+
+// The framework's own notification takes locks and may post messages, so off the message
+// thread only the atomics the processor reads are written; the listeners hear the value
+// later, on the message thread.
+void PluginInstance::applyHostValueOffMessageThread (int index, float normalised) noexcept
+{
+    auto* parameter = parameters[static_cast<size_t> (index)];
+    parameter->setValue (normalised);
+
+    // The same conversion the value-tree adapter makes when it hears the change.
+    const auto& raw = rawValues[static_cast<size_t> (index)];
+    if (raw.value != nullptr)
+        raw.value->store (raw.parameter->convertFrom0to1 (parameter->getValue()));
+
+    if (hostChangedParameters.mark (index))
+        host.requestCallback();
+}
+
+void PluginInstance::deliverHostValueChanges()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread() || hostChangedParameters.isEmpty())
+        return;
+
+    // The values came from the host: not sent back.
+    const juce::ScopedValueSetter<bool> fromHost (applyingHostValuesOnMessageThread, true);
+
+    hostChangedParameters.takeAll ([this] (int index)
+    {
+        auto* parameter = parameterAt (index);
+        if (parameter == nullptr)
+            return;
+
+        const auto normalised = parameter->getValue();
+
+        // The value-tree adapter passes a change on (to its listeners, and to the tree that
+        // state is saved from) only when it differs from the raw value it holds, which already
+        // has it. Stepping the raw value one float aside lets the adapter see the change and
+        // write the exact value back at once.
+        const auto& raw = rawValues[static_cast<size_t> (index)];
+        if (raw.value != nullptr)
+        {
+            auto current = raw.parameter->convertFrom0to1 (normalised);
+            const auto aside = current != 0.0f ? std::nextafter (current, 0.0f)
+                                               : std::numeric_limits<float>::denorm_min();
+            raw.value->compare_exchange_strong (current, aside);
+        }
+
+        parameter->sendValueChangedMessageToListeners (normalised);
+    });
 }
 
 void PluginInstance::drainEditsTo (const clap_output_events_t* events) noexcept

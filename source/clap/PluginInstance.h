@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clap/ChangedParameterSet.h"
 #include "clap/EditQueue.h"
 #include "clap/HostServices.h"
 
@@ -35,8 +36,15 @@ public:
     juce::AudioProcessorParameter* parameterWithId (clap_id id) const noexcept;
     clap_id idOfParameter (int index) const noexcept { return parameterIds[static_cast<size_t> (index)]; }
 
-    // Host parameter values: set the parameters without echoing them back to the host.
+    // Host parameter values: set the parameters without echoing them back to the host. On
+    // the message thread the framework's listeners hear them at once; on any other thread
+    // only the values change (lock-free) and the listeners hear them later, on the message
+    // thread, from deliverHostValueChanges.
     void applyInputEvents (const clap_input_events_t* events) noexcept;
+    // Message thread: tells the framework's listeners (value tree, editor, processor
+    // listeners) about host values set on other threads. Call before parameters or state are
+    // read on the message thread; does nothing on any other thread.
+    void deliverHostValueChanges();
     // Moves queued message-thread edits into the host's output events.
     void drainEditsTo (const clap_output_events_t* events) noexcept;
 
@@ -69,9 +77,22 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void queueEdit (const ParamEdit& edit);
+    int indexOfId (clap_id id) const noexcept;
+    void applyHostValueOffMessageThread (int index, float normalised) noexcept;
 
     std::vector<juce::AudioProcessorParameter*> parameters;
     std::vector<clap_id> parameterIds;
+
+    // The value each parameter's value-tree adapter keeps for the processor to read, with the
+    // parameter that converts to it; null where a parameter has none.
+    struct RawValue
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        std::atomic<float>* value = nullptr;
+    };
+    std::vector<RawValue> rawValues;
+    ChangedParameterSet hostChangedParameters;
+
     // Set while host values are applied on the message thread (flush while inactive).
     bool applyingHostValuesOnMessageThread = false;
 

@@ -16,6 +16,10 @@ bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
 
     const std::lock_guard<std::mutex> lock (self.stateLock);
 
+    // The saved tree takes parameter values from the listener path: host values set on the
+    // audio thread must have been through it.
+    self.deliverHostValueChanges();
+
     juce::MemoryBlock block;
     self.processor->getStateInformation (block);
 
@@ -42,6 +46,9 @@ bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
         return false;
 
     const std::lock_guard<std::mutex> lock (self.stateLock);
+
+    // Older host values are heard before the loaded ones replace them.
+    self.deliverHostValueChanges();
 
     juce::MemoryBlock block;
     char chunk[loadChunkSize];

@@ -13,7 +13,8 @@ void CLAP_ABI onTimer (const clap_plugin_t* plugin, clap_id)
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::timerOnTimer);
 
-    // Does nothing off JUCE's message thread.
+    // Both do nothing off JUCE's message thread.
+    self.deliverHostValueChanges();
     juceLifetime::dispatchPendingMessages();
 }
 } // namespace
