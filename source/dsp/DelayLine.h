@@ -34,10 +34,16 @@ struct DelayLine
 
     size_t size() const noexcept { return buffer.size(); }
 
-    // Hermite interpolation between the samples written n and n + 1 writes ago, for a delay
-    // of n + t samples. The delay is kept between 2 and length - 4 so that all four points
-    // are real history.
-    [[gnu::always_inline]] float read (float delay) const noexcept
+    // A delay clamped and split into whole samples and a fraction. A delay that stays the same
+    // over many samples is split once and read with readSplit().
+    struct Split
+    {
+        size_t whole;
+        float fraction;
+    };
+
+    // The delay is kept between 2 and length - 4 so that all four points are real history.
+    [[gnu::always_inline]] Split split (float delay) const noexcept
     {
         // Lengths stay far below 2^31: the signed conversion is exact and cheaper.
         const float longest = static_cast<float> (static_cast<int> (mask) - 3);
@@ -49,7 +55,20 @@ struct DelayLine
 
         // The delay is at least 2 and below 2^31 here: truncation is the floor.
         const auto whole = static_cast<size_t> (static_cast<int> (delay));
-        const float t = delay - static_cast<float> (whole);
+        return { whole, delay - static_cast<float> (whole) };
+    }
+
+    // Hermite interpolation between the samples written n and n + 1 writes ago, for a delay
+    // of n + t samples.
+    [[gnu::always_inline]] float read (float delay) const noexcept
+    {
+        return readSplit (split (delay));
+    }
+
+    [[gnu::always_inline]] float readSplit (Split position) const noexcept
+    {
+        const size_t whole = position.whole;
+        const float t = position.fraction;
 
         const float* samples = buffer.data();
         const size_t base = writeIndex - whole;

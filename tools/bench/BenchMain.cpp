@@ -6,16 +6,18 @@
 #include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 // Cost of the reverb per stereo frame: 60 s of stereo noise at 48 kHz in blocks of 512,
 // once with every parameter at its default and once with all twelve float parameters
-// moving all the time.
+// moving all the time. Optional arguments, for a short run under a profiler: seconds (one
+// round instead of the best of three), then 0 or 1 to run only the case at rest or the moving one.
 namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-constexpr int kSeconds = 60;
+int kSeconds = 60;
 
 // CPU time of this thread: on a busy machine, time spent waiting for a core is not counted.
 double threadSeconds()
@@ -66,12 +68,18 @@ Figures run (bool moving, const std::vector<float>& noiseLeft, const std::vector
         busySeconds += threadSeconds() - before;
     }
 
-    return { busySeconds * 1.0e9 / frames, kSeconds / busySeconds };
+    return { busySeconds * 1.0e9 / frames, double (kSeconds) / busySeconds };
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    if (argc > 1)
+        kSeconds = std::max (1, std::atoi (argv[1]));
+    // Optional second argument: 0 runs only the case at rest, 1 only the moving one.
+    const int onlyCase = argc > 2 ? std::atoi (argv[2]) : -1;
+    const int rounds = argc > 1 ? 1 : 3;
+
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::Random random (1);
@@ -91,16 +99,18 @@ int main()
 
     for (const auto& c : cases)
     {
+        if (onlyCase >= 0 && onlyCase != (c.moving ? 1 : 0))
+            continue;
         // Best of three runs: the least disturbed by the rest of the machine.
         Figures best { 1.0e30, 0.0 };
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < rounds; ++round)
         {
             const auto figures = run (c.moving, left, right);
             if (figures.nsPerFrame < best.nsPerFrame)
                 best = figures;
         }
-        std::printf ("%-36s %7.1f ns per stereo frame, %7.1f x realtime (60 s stereo noise, 48 kHz, block %d, thread CPU time)\n",
-                     c.name, best.nsPerFrame, best.realtimeFactor, kBlock);
+        std::printf ("%-36s %7.1f ns per stereo frame, %7.1f x realtime (%d s stereo noise, 48 kHz, block %d, thread CPU time)\n",
+                     c.name, best.nsPerFrame, best.realtimeFactor, kSeconds, kBlock);
     }
     return 0;
 }
