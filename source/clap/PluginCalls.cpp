@@ -5,6 +5,7 @@
 #include "clap/PluginInstance.h"
 
 #include <cstring>
+#include <new>
 
 namespace quorvel::clap
 {
@@ -80,11 +81,21 @@ bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t
             return false;
     }
 
+    try
+    {
+        self.midi.ensureSize (256);
+        self.processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
+        self.processor->prepareToPlay (sampleRate, static_cast<int> (maxFrames));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The reverb could not get its memory: the activation fails and the plug-in stays
+        // inactive, keeping whatever engine it had.
+        return false;
+    }
+
     self.sampleRate = sampleRate;
     self.maxFrames = maxFrames;
-    self.midi.ensureSize (256);
-    self.processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
-    self.processor->prepareToPlay (sampleRate, static_cast<int> (maxFrames));
     self.active = true;
     return true;
 }

@@ -1,6 +1,9 @@
 #include "clap/Extensions.h"
 #include "clap/PluginInstance.h"
 
+#include <limits>
+#include <new>
+
 namespace quorvel::clap
 {
 namespace
@@ -21,7 +24,14 @@ bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
     self.deliverHostValueChanges();
 
     juce::MemoryBlock block;
-    self.processor->getStateInformation (block);
+    try
+    {
+        self.processor->getStateInformation (block);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
 
     const auto* data = static_cast<const char*> (block.getData());
     const auto total = static_cast<uint64_t> (block.getSize());
@@ -52,19 +62,37 @@ bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
 
     juce::MemoryBlock block;
     char chunk[loadChunkSize];
+    bool tooLarge = false;
 
-    for (;;)
+    try
     {
-        const auto count = stream->read (stream, chunk, sizeof (chunk));
-        if (count <= 0)
-            break;
-        block.append (chunk, static_cast<size_t> (count));
+        for (;;)
+        {
+            const auto count = stream->read (stream, chunk, sizeof (chunk));
+            if (count <= 0)
+                break;
+
+            // The processor takes a block of at most INT_MAX bytes; no saved state comes close.
+            if (block.getSize() + static_cast<size_t> (count) > static_cast<size_t> (std::numeric_limits<int>::max()))
+            {
+                tooLarge = true;
+                break;
+            }
+            block.append (chunk, static_cast<size_t> (count));
+        }
+
+        if (block.isEmpty())
+            return false;
+
+        // Like any block that no reader takes, one that cannot be held changes nothing.
+        if (! tooLarge)
+            self.processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Data came but could not be held: it changes nothing, like any unreadable block.
     }
 
-    if (block.isEmpty())
-        return false;
-
-    self.processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     return true;
 }
 } // namespace
