@@ -28,28 +28,52 @@ namespace detail
     return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), x0);
 }
 
-// One read from each of four lines at whole-sample offsets already clamped, fractions in t.
-[[gnu::always_inline]] inline __m128 interpolateFour (const DelayLine* const (&lines)[4], const std::array<size_t, 4>& wholeSamples,
-                                                      __m128 t) noexcept
+// The four points of the read at base (the line's write index less the whole delay), oldest
+// first: x2, x1, x0, x-1.
+[[gnu::always_inline]] inline __m128 pointsAt (const DelayLine& line, size_t base) noexcept
 {
-    // Each line's four points, oldest first: x2, x1, x0, x-1.
-    __m128 points[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        const DelayLine& line = *lines[k];
-        const float* samples = line.buffer.data();
-        const size_t mask = line.mask;
-        const size_t base = line.writeIndex - wholeSamples[static_cast<size_t> (k)];
-        const size_t oldest = (base - 2) & mask;
+    const float* samples = line.buffer.data();
+    const size_t mask = line.mask;
+    const size_t oldest = (base - 2) & mask;
 
-        if (oldest + 3 <= mask)
-            points[k] = _mm_loadu_ps (samples + oldest);
-        else
-            points[k] = _mm_setr_ps (samples[oldest], samples[(base - 1) & mask], samples[base & mask],
-                                     samples[(base + 1) & mask]);
-    }
+    if (oldest + 3 <= mask)
+        return _mm_loadu_ps (samples + oldest);
+    return _mm_setr_ps (samples[oldest], samples[(base - 1) & mask], samples[base & mask], samples[(base + 1) & mask]);
+}
+
+// Four reads, one per line, read k at bases[k] with fraction lane k of t.
+[[gnu::always_inline]] inline __m128 interpolateFour (const DelayLine* const (&lines)[4], const std::array<size_t, 4>& bases, __m128 t) noexcept
+{
+    __m128 points[4];
+    for (size_t k = 0; k < 4; ++k)
+        points[k] = pointsAt (*lines[k], bases[k]);
     _MM_TRANSPOSE4_PS (points[0], points[1], points[2], points[3]);
     return hermite (points[0], points[1], points[2], points[3], t);
+}
+
+// The clamp of DelayLine::read on four delays (delay > longest ? longest : (delay < 2 ? 2 : delay)),
+// split into whole samples and the fractions it returns.
+[[gnu::always_inline]] inline __m128 clampAndSplit (__m128 delay, __m128 longest, std::array<size_t, 4>& wholeSamples) noexcept
+{
+    const __m128 two = _mm_set1_ps (2.0f);
+    const __m128 tooShort = _mm_cmplt_ps (delay, two);
+    const __m128 raised = _mm_or_ps (_mm_and_ps (tooShort, two), _mm_andnot_ps (tooShort, delay));
+    const __m128 tooLong = _mm_cmpgt_ps (delay, longest);
+    const __m128 clamped = _mm_or_ps (_mm_and_ps (tooLong, longest), _mm_andnot_ps (tooLong, raised));
+
+    const __m128i whole = _mm_cvttps_epi32 (clamped);
+    alignas (16) std::int32_t truncated[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (truncated), whole);
+    for (size_t k = 0; k < 4; ++k)
+        wholeSamples[k] = static_cast<size_t> (truncated[k]);
+
+    return _mm_sub_ps (clamped, _mm_cvtepi32_ps (whole));
+}
+
+// The longest delay DelayLine::read allows on the line.
+[[gnu::always_inline]] inline float longestDelay (const DelayLine& line) noexcept
+{
+    return static_cast<float> (static_cast<int> (line.mask) - 3);
 }
 #endif
 } // namespace detail
@@ -64,28 +88,17 @@ namespace detail
     const DelayLine* const lines[4] { &line0, &line1, &line2, &line3 };
     std::array<float, 4> results;
 #if defined(__SSE2__)
-    auto longest = [] (const DelayLine& line) { return static_cast<float> (static_cast<int> (line.mask) - 3); };
-
     // Built in registers: a vector load of freshly stored floats would stall on store forwarding.
     const __m128 delay = _mm_setr_ps (delay0, delay1, delay2, delay3);
-    const __m128 upper = _mm_setr_ps (longest (line0), longest (line1), longest (line2), longest (line3));
-    const __m128 two = _mm_set1_ps (2.0f);
+    const __m128 longest = _mm_setr_ps (detail::longestDelay (line0), detail::longestDelay (line1), detail::longestDelay (line2),
+                                        detail::longestDelay (line3));
+    std::array<size_t, 4> wholeSamples;
+    const __m128 t = detail::clampAndSplit (delay, longest, wholeSamples);
 
-    // delay > longest ? longest : (delay < 2 ? 2 : delay)
-    const __m128 tooShort = _mm_cmplt_ps (delay, two);
-    const __m128 raised = _mm_or_ps (_mm_and_ps (tooShort, two), _mm_andnot_ps (tooShort, delay));
-    const __m128 tooLong = _mm_cmpgt_ps (delay, upper);
-    const __m128 clamped = _mm_or_ps (_mm_and_ps (tooLong, upper), _mm_andnot_ps (tooLong, raised));
-
-    const __m128i whole = _mm_cvttps_epi32 (clamped);
-    const __m128 t = _mm_sub_ps (clamped, _mm_cvtepi32_ps (whole));
-
-    alignas (16) std::int32_t wholeSamples[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (wholeSamples), whole);
-
-    const __m128 result = detail::interpolateFour (lines, { static_cast<size_t> (wholeSamples[0]), static_cast<size_t> (wholeSamples[1]),
-                                                            static_cast<size_t> (wholeSamples[2]), static_cast<size_t> (wholeSamples[3]) },
-                                                   t);
+    std::array<size_t, 4> bases;
+    for (size_t k = 0; k < 4; ++k)
+        bases[k] = lines[k]->writeIndex - wholeSamples[k];
+    const __m128 result = detail::interpolateFour (lines, bases, t);
     _mm_storeu_ps (results.data(), result);
 #else
     const float delays[4] { delay0, delay1, delay2, delay3 };
@@ -105,9 +118,10 @@ namespace detail
 #if defined(__SSE2__)
     const DelayLine* const lines[4] { &line0, &line1, &line2, &line3 };
     const __m128 t = _mm_setr_ps (positions[0].fraction, positions[1].fraction, positions[2].fraction, positions[3].fraction);
-    _mm_storeu_ps (results.data(), detail::interpolateFour (lines, { positions[0].whole, positions[1].whole, positions[2].whole,
-                                                                     positions[3].whole },
-                                                            t));
+    std::array<size_t, 4> bases;
+    for (size_t k = 0; k < 4; ++k)
+        bases[k] = lines[k]->writeIndex - positions[k].whole;
+    _mm_storeu_ps (results.data(), detail::interpolateFour (lines, bases, t));
 #else
     results = { line0.readSplit (positions[0]), line1.readSplit (positions[1]), line2.readSplit (positions[2]),
                 line3.readSplit (positions[3]) };
@@ -159,37 +173,14 @@ namespace detail
 // firstWriteIndex + k: the same clamps and steps as DelayLine::read in every lane.
 [[gnu::always_inline]] inline __m128 readFourAlong (const DelayLine& line, size_t firstWriteIndex, __m128 delay) noexcept
 {
-    const __m128 upper = _mm_set1_ps (static_cast<float> (static_cast<int> (line.mask) - 3));
-    const __m128 two = _mm_set1_ps (2.0f);
+    std::array<size_t, 4> wholeSamples;
+    const __m128 t = detail::clampAndSplit (delay, _mm_set1_ps (detail::longestDelay (line)), wholeSamples);
 
-    // delay > longest ? longest : (delay < 2 ? 2 : delay)
-    const __m128 tooShort = _mm_cmplt_ps (delay, two);
-    const __m128 raised = _mm_or_ps (_mm_and_ps (tooShort, two), _mm_andnot_ps (tooShort, delay));
-    const __m128 tooLong = _mm_cmpgt_ps (delay, upper);
-    const __m128 clamped = _mm_or_ps (_mm_and_ps (tooLong, upper), _mm_andnot_ps (tooLong, raised));
-
-    const __m128i whole = _mm_cvttps_epi32 (clamped);
-    const __m128 t = _mm_sub_ps (clamped, _mm_cvtepi32_ps (whole));
-
-    alignas (16) std::int32_t wholeSamples[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (wholeSamples), whole);
-
-    const float* samples = line.buffer.data();
-    const size_t mask = line.mask;
-    __m128 points[4];
+    const DelayLine* const lines[4] { &line, &line, &line, &line };
+    std::array<size_t, 4> bases;
     for (size_t k = 0; k < 4; ++k)
-    {
-        const size_t base = firstWriteIndex + k - static_cast<size_t> (wholeSamples[k]);
-        const size_t oldest = (base - 2) & mask;
-
-        if (oldest + 3 <= mask)
-            points[k] = _mm_loadu_ps (samples + oldest);
-        else
-            points[k] = _mm_setr_ps (samples[oldest], samples[(base - 1) & mask], samples[base & mask],
-                                     samples[(base + 1) & mask]);
-    }
-    _MM_TRANSPOSE4_PS (points[0], points[1], points[2], points[3]);
-    return detail::hermite (points[0], points[1], points[2], points[3], t);
+        bases[k] = firstWriteIndex + k - wholeSamples[k];
+    return detail::interpolateFour (lines, bases, t);
 }
 
 // Four consecutive writes.

@@ -1,3 +1,4 @@
+#include "SampleHash.h"
 #include "processor/QuorvelVerbProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -5,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <functional>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 // Prints a hash of every output bit (and of every published meter value) for a fixed set of
@@ -15,18 +16,6 @@
 // print the same hashes produce the same output bits.
 namespace
 {
-struct Hash
-{
-    std::uint64_t value = 14695981039346656037ull;
-
-    void add (float sample)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &sample, sizeof bits);
-        value = (value ^ bits) * 1099511628211ull;
-    }
-};
-
 juce::RangedAudioParameter* parameter (juce::AudioProcessor& processor, const char* id)
 {
     for (auto* p : processor.getParameters())
@@ -40,6 +29,9 @@ void setPlain (juce::AudioProcessor& processor, const char* id, float plainValue
     auto* p = parameter (processor, id);
     p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
 }
+
+// Plain parameter values set before the render, in order.
+using Settings = std::vector<std::pair<const char*, float>>;
 
 enum class Automation
 {
@@ -55,7 +47,7 @@ struct Case
     bool monoInput;
     int blockSize;        // > 0 fixed; 0 every block empty except every fourth of 64; -1 random 0..1024
     Automation automation;
-    std::function<void (juce::AudioProcessor&)> settings;
+    Settings settings;
     int inputKind;        // 0 noise, 1 constant loud, 2 impulses, 3 mixed (changes over time)
     double seconds;
 };
@@ -73,8 +65,8 @@ std::uint64_t render (const Case& c)
             std::printf ("mono layout refused\n");
     }
 
-    if (c.settings)
-        c.settings (processor);
+    for (const auto& [id, plainValue] : c.settings)
+        setPlain (processor, id, plainValue);
 
     processor.prepareToPlay (c.sampleRate, 1024);
     processor.metersActive = true;
@@ -82,7 +74,7 @@ std::uint64_t render (const Case& c)
     juce::Random random (99);
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
-    Hash hash;
+    quorvel::soak::SampleHash hash;
 
     const auto total = static_cast<juce::int64> (c.seconds * c.sampleRate);
     juce::int64 done = 0;
@@ -158,37 +150,22 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const double scaleSeconds = argc > 1 ? std::atof (argv[1]) : 1.0;
 
-    const auto ducking = [] (juce::AudioProcessor& p) { setPlain (p, "duck", 1.0f); setPlain (p, "mix", 0.7f); };
-    const auto shaped = [] (juce::AudioProcessor& p)
-    {
-        setPlain (p, "mod_shape", 0.6f);
-        setPlain (p, "mod_depth", 1.0f);
-        setPlain (p, "mod_rate", 3.0f);
-        setPlain (p, "size", 2.0f);
-        setPlain (p, "decay", 20.0f);
-    };
-    const auto tinyShape = [] (juce::AudioProcessor& p) { setPlain (p, "mod_shape", 0.0001f); setPlain (p, "mod_depth", 0.8f); };
-    const auto extremes = [] (juce::AudioProcessor& p)
-    {
-        setPlain (p, "high_cut", 20000.0f);
-        setPlain (p, "damping", 20000.0f);
-        setPlain (p, "low_cut", 20.0f);
-        setPlain (p, "predelay", 0.0f);
-        setPlain (p, "size", 0.5f);
-        setPlain (p, "width", 2.0f);
-        setPlain (p, "mix", 1.0f);
-    };
-    const auto noDuckFullMix = [] (juce::AudioProcessor& p) { setPlain (p, "duck", 0.0f); setPlain (p, "mix", 1.0f); setPlain (p, "mod_depth", 0.0f); };
-    const auto bypassed = [] (juce::AudioProcessor& p) { setPlain (p, "bypass", 1.0f); };
+    const Settings ducking { { "duck", 1.0f }, { "mix", 0.7f } };
+    const Settings shaped { { "mod_shape", 0.6f }, { "mod_depth", 1.0f }, { "mod_rate", 3.0f }, { "size", 2.0f }, { "decay", 20.0f } };
+    const Settings tinyShape { { "mod_shape", 0.0001f }, { "mod_depth", 0.8f } };
+    const Settings extremes { { "high_cut", 20000.0f }, { "damping", 20000.0f }, { "low_cut", 20.0f }, { "predelay", 0.0f },
+                              { "size", 0.5f }, { "width", 2.0f }, { "mix", 1.0f } };
+    const Settings noDuckFullMix { { "duck", 0.0f }, { "mix", 1.0f }, { "mod_depth", 0.0f } };
+    const Settings bypassed { { "bypass", 1.0f } };
 
     const std::vector<Case> cases {
-        { "defaults 48k block 512 noise", 48000.0, false, 512, Automation::none, nullptr, 0, 10.0 },
-        { "defaults 44.1k block 1 mixed", 44100.0, false, 1, Automation::none, nullptr, 3, 3.0 },
-        { "random 48k random blocks", 48000.0, false, -1, Automation::random, nullptr, 3, 30.0 },
-        { "random 44.1k random blocks mono", 44100.0, true, -1, Automation::random, nullptr, 3, 20.0 },
-        { "random 96k block 1", 96000.0, false, 1, Automation::random, nullptr, 3, 3.0 },
-        { "random 22.05k block 37", 22050.0, false, 37, Automation::random, nullptr, 3, 10.0 },
-        { "random 48k block 0/64", 48000.0, false, 0, Automation::random, nullptr, 3, 5.0 },
+        { "defaults 48k block 512 noise", 48000.0, false, 512, Automation::none, {}, 0, 10.0 },
+        { "defaults 44.1k block 1 mixed", 44100.0, false, 1, Automation::none, {}, 3, 3.0 },
+        { "random 48k random blocks", 48000.0, false, -1, Automation::random, {}, 3, 30.0 },
+        { "random 44.1k random blocks mono", 44100.0, true, -1, Automation::random, {}, 3, 20.0 },
+        { "random 96k block 1", 96000.0, false, 1, Automation::random, {}, 3, 3.0 },
+        { "random 22.05k block 37", 22050.0, false, 37, Automation::random, {}, 3, 10.0 },
+        { "random 48k block 0/64", 48000.0, false, 0, Automation::random, {}, 3, 5.0 },
         { "ducking 48k constant", 48000.0, false, 256, Automation::none, ducking, 1, 5.0 },
         { "ducking 48k mixed switches", 48000.0, false, 300, Automation::switches, ducking, 3, 20.0 },
         { "shaped 48k switches", 48000.0, false, 128, Automation::switches, shaped, 0, 10.0 },
@@ -196,10 +173,10 @@ int main (int argc, char** argv)
         { "extremes 22.05k", 22050.0, false, 512, Automation::switches, extremes, 3, 10.0 },
         { "no duck full mix 48k", 48000.0, false, 512, Automation::none, noDuckFullMix, 3, 10.0 },
         { "bypassed 44.1k", 44100.0, false, 333, Automation::none, bypassed, 0, 5.0 },
-        { "random 8k random blocks", 8000.0, false, -1, Automation::random, nullptr, 3, 20.0 },
-        { "random 1k block 7", 1000.0, false, 7, Automation::random, nullptr, 3, 60.0 },
+        { "random 8k random blocks", 8000.0, false, -1, Automation::random, {}, 3, 20.0 },
+        { "random 1k block 7", 1000.0, false, 7, Automation::random, {}, 3, 60.0 },
         { "shaped 2k", 2000.0, true, 64, Automation::switches, shaped, 0, 30.0 },
-        { "random 192k block 4096", 192000.0, false, 4096, Automation::random, nullptr, 3, 5.0 },
+        { "random 192k block 4096", 192000.0, false, 4096, Automation::random, {}, 3, 5.0 },
     };
 
     std::uint64_t all = 0;

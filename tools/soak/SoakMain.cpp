@@ -14,7 +14,7 @@ int main (int argc, char** argv)
 
     const auto result = quorvel::soak::runSoak (seconds, seed);
     std::printf ("soak: %.1f s of audio in %ld blocks, output peak %.2f dBFS, output hash %016llx, %s -> %s\n",
-                 result.secondsRendered, result.blocks, result.peakDb(), (unsigned long long) result.outputHash,
+                 result.secondsRendered, result.blocks, result.peakDb(), (unsigned long long) result.outputHash.value,
                  result.finite ? "all finite" : "NON-FINITE OUTPUT",
                  result.passed() ? "PASS" : "FAIL");
     return result.passed() ? 0 : 1;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "SampleHash.h"
 #include "processor/QuorvelVerbProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace quorvel::soak
 {
@@ -16,7 +15,7 @@ struct SoakResult
     float peak = 0.0f;          // largest output magnitude seen
     double secondsRendered = 0.0;
     long blocks = 0;
-    std::uint64_t outputHash = 14695981039346656037ull; // FNV-1a over every output sample's bits
+    SampleHash outputHash;      // of every output sample
 
     float peakDb() const { return peak > 0.0f ? 20.0f * std::log10 (peak) : -200.0f; }
     bool passed() const { return finite && peak < std::pow (10.0f, 24.0f / 20.0f); }
@@ -87,9 +86,7 @@ inline SoakResult runSoak (double seconds, juce::int64 seed, double sampleRate =
             const float* samples = buffer.getReadPointer (ch);
             for (int i = 0; i < numSamples; ++i)
             {
-                std::uint32_t bits;
-                std::memcpy (&bits, &samples[i], sizeof bits);
-                result.outputHash = (result.outputHash ^ bits) * 1099511628211ull;
+                result.outputHash.add (samples[i]);
 
                 if (! std::isfinite (samples[i]))
                     result.finite = false;
