@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Runs every test with ctest inside a virtual X server (the editor tests open real windows).
+# Runs every test with ctest inside a virtual X server (the editor tests open real windows),
+# then, once they pass, fuzzes state loading for QUORVEL_FUZZ_SECONDS (default 60; 0 skips it).
 set -euo pipefail
+scripts="$(cd "$(dirname "$0")" && pwd)"
 build_dir="${1:-build}"
-cd "$build_dir"
 jobs="$(nproc)"
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs"
+(cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs")
+
+fuzz_seconds="${QUORVEL_FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+    bash "$scripts/fuzz-state.sh" "$fuzz_seconds"
+fi

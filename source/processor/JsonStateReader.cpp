@@ -22,12 +22,18 @@ struct JsonImport
     std::optional<float> scale;
 };
 
+// Texts the framework's JSON parser cannot read safely count as unparseable.
+bool isUnsafeJson (const juce::String& text)
+{
+    return jsonNestsTooDeeply (text) || jsonHasUnsafeNumber (text);
+}
+
 // Parses JSON text held inside a JSON string; anything unreadable gives a void var.
 juce::var parseEmbeddedJson (const juce::var& member)
 {
     const auto text = member.toString();
 
-    if (jsonNestsTooDeeply (text))
+    if (isUnsafeJson (text))
         return {};
 
     return juce::JSON::fromString (text);
@@ -45,7 +51,7 @@ void readParams (juce::DynamicObject& params, JsonImport& import)
         std::optional<float> value;
 
         if (setting->hasProperty ("f32"))
-            value = static_cast<float> (static_cast<double> (setting->getProperty ("f32")));
+            value = static_cast<float> (numberFromVar (setting->getProperty ("f32")));
         else if (setting->hasProperty ("bool"))
             value = static_cast<bool> (setting->getProperty ("bool")) ? 1.0f : 0.0f;
 
@@ -65,7 +71,7 @@ void readFields (const juce::var& fields, JsonImport& import)
     const auto editorState = parseEmbeddedJson (fields.getProperty ("editor-state", {}));
 
     if (auto* object = editorState.getDynamicObject(); object != nullptr && object->hasProperty ("scale_factor"))
-        import.scale = static_cast<float> (static_cast<double> (object->getProperty ("scale_factor")));
+        import.scale = static_cast<float> (numberFromVar (object->getProperty ("scale_factor")));
 }
 
 std::optional<JsonImport> readJsonBlock (const void* data, int sizeInBytes)
@@ -84,7 +90,7 @@ std::optional<JsonImport> readJsonBlock (const void* data, int sizeInBytes)
 
     const auto text = utf8TextFromBytes (bytes + kJsonHeaderSize, static_cast<size_t> (length));
 
-    if (jsonNestsTooDeeply (text))
+    if (isUnsafeJson (text))
         return {};
 
     const auto root = juce::JSON::parse (text);

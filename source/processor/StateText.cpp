@@ -13,8 +13,8 @@ juce::String utf8TextFromBytes (const char* bytes, size_t count)
 
     // A lead byte may promise up to three continuation bytes; the zero padding stops the
     // decoder at the end of the real bytes.
-    std::vector<char> padded (count + 4, 0);
-    std::copy (bytes, bytes + count, padded.begin());
+    std::vector<char> padded (bytes, bytes + count);
+    padded.resize (count + 4, 0);
 
     // Decoded and encoded again, so the string is well-formed UTF-8: the framework's parsers
     // step over a cut-short sequence past the string's end.
@@ -161,6 +161,44 @@ bool xmlDeclaresEntities (const juce::String& text)
     return text.containsIgnoreCase ("<!ENTITY");
 }
 
+bool xmlHasProcessingInstructions (const juce::String& text)
+{
+    const auto declaration = text.indexOf ("<?xml");
+
+    for (auto i = text.indexOf ("<?"); i >= 0; i = text.indexOf (i + 2, "<?"))
+        if (i != declaration)
+            return true;
+
+    return false;
+}
+
+bool xmlHasBrokenCharacterReference (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        if (! (startsWith (p, "&#x") || startsWith (p, "&#X")))
+        {
+            ++p;
+            continue;
+        }
+
+        p += 3;
+        int digits = 0;
+
+        while (juce::CharacterFunctions::getHexDigitValue (*p) >= 0 && digits <= 8)
+        {
+            ++p;
+            ++digits;
+        }
+
+        if (*p != ';' || digits > 8)
+            return true;
+    }
+    return false;
+}
+
 bool jsonNestsTooDeeply (const juce::String& text)
 {
     int depth = 0;
@@ -193,6 +231,147 @@ bool jsonNestsTooDeeply (const juce::String& text)
             --depth;
     }
     return false;
+}
+
+namespace
+{
+struct NumberShape
+{
+    int integerDigits = 0;
+    int exponentDigits = 0; // significant ones: leading zeros add nothing
+    Cursor exponentBegin, exponentEnd;
+};
+
+// Moves past a number as the framework reads one after its sign: digits, at most one '.'
+// among them, then 'e' or 'E', an optional sign and digits.
+NumberShape readNumberShape (Cursor& p)
+{
+    NumberShape shape { 0, 0, p, p };
+
+    while (p.isDigit())
+    {
+        ++shape.integerDigits;
+        ++p;
+    }
+
+    if (*p == '.')
+        for (++p; p.isDigit();)
+            ++p;
+
+    shape.exponentBegin = shape.exponentEnd = p;
+
+    if (*p != 'e' && *p != 'E')
+        return shape;
+
+    ++p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    shape.exponentBegin = p;
+
+    for (; p.isDigit(); ++p)
+        if (*p != '0' || shape.exponentDigits > 0)
+            ++shape.exponentDigits;
+
+    shape.exponentEnd = p;
+    return shape;
+}
+
+// Moves past a quoted string starting at its quote, or to the end of the text.
+Cursor skipJsonString (Cursor p)
+{
+    const auto quote = p.getAndAdvance();
+
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c == quote)
+            break;
+
+        if (c == '\\' && ! p.isEmpty())
+            ++p;
+    }
+    return p;
+}
+} // namespace
+
+bool jsonHasUnsafeNumber (const juce::String& text)
+{
+    int depth = 0;
+    auto p = text.getCharPointer();
+
+    // Text after the first complete value is never parsed, so it is not looked at.
+    while (! p.isEmpty())
+    {
+        const auto c = *p;
+
+        if (c == '"' || c == '\'')
+        {
+            p = skipJsonString (p);
+            if (depth == 0)
+                return false;
+        }
+        else if (c == '{' || c == '[')
+        {
+            ++depth;
+            ++p;
+        }
+        else if (c == '}' || c == ']')
+        {
+            ++p;
+            if (--depth <= 0)
+                return false;
+        }
+        else if (c == '-' || p.isDigit())
+        {
+            if (c == '-')
+            {
+                p = (p + 1).findEndOfWhitespace();
+                if (! p.isDigit())
+                    return true;
+            }
+
+            const auto shape = readNumberShape (p);
+
+            if (shape.integerDigits > kMaxIntegerDigits || shape.exponentDigits > kMaxExponentDigits)
+                return true;
+
+            if (depth == 0)
+                return false;
+        }
+        else
+        {
+            ++p;
+        }
+    }
+    return false;
+}
+
+juce::String withSafeExponent (const juce::String& numberText)
+{
+    auto p = numberText.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    const auto shape = readNumberShape (p);
+
+    if (shape.exponentDigits <= kMaxExponentDigits)
+        return numberText;
+
+    return juce::String (numberText.getCharPointer(), shape.exponentBegin)
+           + juce::String::repeatedString ("9", kMaxExponentDigits)
+           + juce::String (shape.exponentEnd);
+}
+
+double numberFromVar (const juce::var& value)
+{
+    if (value.isString())
+        return withSafeExponent (value.toString()).getDoubleValue();
+
+    return static_cast<double> (value);
 }
 
 int leadingInteger (const juce::String& text)

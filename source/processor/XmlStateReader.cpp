@@ -52,7 +52,8 @@ std::unique_ptr<juce::XmlElement> parseXmlBlock (const void* data, int sizeInByt
     const auto available = juce::jmin (sizeInBytes - kXmlHeaderSize, textLength);
     const auto text = utf8TextFromBytes (bytes + kXmlHeaderSize, static_cast<size_t> (available));
 
-    if (text.isEmpty() || xmlDeclaresEntities (text) || xmlNestsTooDeeply (text))
+    if (text.isEmpty() || xmlDeclaresEntities (text) || xmlHasProcessingInstructions (text)
+        || xmlHasBrokenCharacterReference (text) || xmlNestsTooDeeply (text))
         return {};
 
     auto xml = juce::parseXML (text);
@@ -74,7 +75,7 @@ bool loadXmlStateBlock (QuorvelVerbProcessor& processor, const void* data, int s
     auto tree = juce::ValueTree::fromXml (*xml);
 
     processor.theme.store (tree.getProperty ("theme", "tessalind").toString() == "dusk" ? 1 : 0);
-    processor.uiScale.store (static_cast<float> (tree.getProperty ("uiScale", 1.0)));
+    processor.uiScale.store (static_cast<float> (numberFromVar (tree.getProperty ("uiScale", 1.0))));
 
     const auto preset = tree.hasProperty ("preset") ? leadingInteger (tree.getProperty ("preset").toString()) : 0;
     processor.currentPreset.store (juce::jlimit (0, 7, preset));

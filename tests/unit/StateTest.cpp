@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -230,6 +231,9 @@ TEST (SavedState, XmlRootAttributes)
         { " uiScale=\"abc\"", 0, 0.0f, 0 },
         { " uiScale=\"9.25\"", 0, 9.25f, 0 },
         { " uiScale=\"-2\"", 0, -2.0f, 0 },
+        // Exponents beyond an int still read as infinite or zero.
+        { " uiScale=\"2e3000000000\"", 0, std::numeric_limits<float>::infinity(), 0 },
+        { " uiScale=\"2e-3000000000\"", 0, 0.0f, 0 },
     };
     for (const auto& row : rows)
     {
@@ -239,6 +243,52 @@ TEST (SavedState, XmlRootAttributes)
         EXPECT_EQ (processor.theme.load(), row.theme) << row.attributes;
         EXPECT_EQ (processor.uiScale.load(), row.uiScale) << row.attributes;
         EXPECT_EQ (processor.currentPreset.load(), row.preset) << row.attributes;
+    }
+}
+
+// "value" texts the framework cannot read as they stand: an exponent that overflows an int
+// when read naively still reads as infinite or zero (its leading zeros count for nothing),
+// and NaN counts as no value. Repeated children are all read, the last one winning.
+TEST (SavedState, XmlValuesTheFrameworkCannotReadAsTheyStand)
+{
+    const auto range = QuorvelVerbProcessor().apvts.getParameterRange (quorvel::ids::decay);
+    const struct
+    {
+        const char* children;
+        float decay;
+    } rows[] = {
+        { R"(<PARAM id="decay" value=" -1e3000000000"/>)", range.start },
+        { R"(<PARAM id="decay" value="1.5E+00000000000000000002"/>)", range.end },
+        { R"(<PARAM id="decay" value="7e-3000000000"/>)", range.start },
+        { R"(<PARAM id="decay" value="12"/><PARAM id="decay" value="7e-3000000000"/>)", range.start },
+        { R"(<PARAM id="decay" value="12"/><PARAM id="decay" value="nan"/>)", 3.0f },
+    };
+    for (const auto& row : rows)
+    {
+        QuorvelVerbProcessor processor;
+        load (processor, xmlBlock (std::string ("<QuorvelVerb>") + row.children + "</QuorvelVerb>"));
+        EXPECT_FLOAT_EQ (valueOf (processor, quorvel::ids::decay), row.decay) << row.children;
+
+        QuorvelVerbProcessor reloaded;
+        load (reloaded, saved (processor));
+        EXPECT_FLOAT_EQ (valueOf (reloaded, quorvel::ids::decay), row.decay) << row.children;
+    }
+}
+
+// On a skewed range the framework's rounding can move a value a step at every load; what a
+// load sets must still save and load back exactly, close to the text.
+TEST (SavedState, LoadedValuesSaveAndLoadBackExactly)
+{
+    for (const auto* value : { "0.3499999940395355", "0.2000001", "1.2345678", "29.99999" })
+    {
+        QuorvelVerbProcessor processor;
+        load (processor, xmlBlock (std::string ("<QuorvelVerb><PARAM id=\"decay\" value=\"") + value + "\"/></QuorvelVerb>"));
+        const auto loaded = valueOf (processor, quorvel::ids::decay);
+        EXPECT_NEAR (loaded, std::stof (value), 1.0e-5f) << value;
+
+        QuorvelVerbProcessor reloaded;
+        load (reloaded, saved (processor));
+        EXPECT_EQ (valueOf (reloaded, quorvel::ids::decay), loaded) << value;
     }
 }
 
@@ -272,6 +322,12 @@ TEST (SavedState, XmlBlockFraming)
         { "text cut short", cutShort, true },
         { "not XML", xmlBlock ("QuorvelVerb theme=\"dusk\""), false },
         { "other root tag", xmlBlock (withParams (" theme=\"dusk\"", allIdsBut (""), "Quorvel")), false },
+        // The framework's parser would loop forever on an instruction followed by text.
+        { "instruction inside the root", xmlBlock (std::string ("<QuorvelVerb theme=\"dusk\"><?pi?>x</QuorvelVerb>")), false },
+        { "second declaration", xmlBlock (text + "<?xml version=\"1.0\"?>"), false },
+        // The framework's parser would read past the end of an unclosed reference.
+        { "unclosed character reference at the end", xmlBlock (text.substr (0, text.size() - 14) + "&#x4"), false },
+        { "closed character reference", xmlBlock (text.substr (0, text.size() - 14) + "&#x4A;</QuorvelVerb>"), true },
     };
     for (const auto& row : rows)
     {
@@ -314,6 +370,17 @@ TEST (SavedState, JsonImport)
         { "prefix stops after the object", R"({"params": {"mix": {"f32": 0.5}}}trailing)", -8, { { "mix", 0.5f } }, {}, {} },
         { "prefix stops inside the object", R"({"params": {"mix": {"f32": 0.5}}})", -2, {}, {}, {} },
         { "space before the object", R"( {"params": {"mix": {"f32": 0.5}}})", 0, {}, {}, {} },
+        // Numbers the framework's JSON parser would overflow on make the text unreadable.
+        { "integer of 19 digits", R"({"params": {"mix": {"f32": 0.5}}, "x": 1234567890123456789})", 0, {}, {}, {} },
+        { "negative integer of 19 digits", R"({"params": {"mix": {"f32": 0.5}}, "x": [- 9999999999999999999]})", 0, {}, {}, {} },
+        { "19 digits before a fraction", R"({"params": {"mix": {"f32": 0.5}}, "x": 9999999999999999999.5})", 0, {}, {}, {} },
+        { "exponent of 10 digits", R"({"params": {"mix": {"f32": 5e-3000000000}}})", 0, {}, {}, {} },
+        { "minus before a non-digit", R"({"params": {"mix": {"f32": -x}}})", 0, {}, {}, {} },
+        { "integer of 18 digits", R"({"params": {"mix": {"f32": 0.5}}, "x": -999999999999999999})", 0, { { "mix", 0.5f } }, {}, {} },
+        { "long digit runs in strings and fractions", R"({"params": {"mix": {"f32": 0.50000000000000000000001e-0000000000}}, "x": "99999999999999999999"})", 0,
+          { { "mix", 0.5f } }, {}, {} },
+        { "long integer after the root object", R"({"params": {"mix": {"f32": 0.5}}} 99999999999999999999)", 0, { { "mix", 0.5f } }, {}, {} },
+        { "exponent of 10 digits in a text", R"({"params": {"mix": {"f32": "2e3000000000"}}})", 0, { { "mix", 1.0f } }, {}, {} },
     };
 
     for (const auto& row : rows)

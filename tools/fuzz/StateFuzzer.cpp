@@ -49,6 +49,24 @@ bool operator== (const Snapshot& a, const Snapshot& b)
     return a.theme == b.theme && sameFloat (a.uiScale, b.uiScale) && a.preset == b.preset;
 }
 
+// A load leaves a parameter alone when the framework's approximate comparison finds the
+// loaded value equal to the one it holds, so a value a step or two away from a fresh
+// processor's may reload as the fresh one. Every other difference is a fault.
+bool reloadsTheSame (const Snapshot& loaded, const Snapshot& fresh, const Snapshot& reloaded)
+{
+    for (size_t i = 0; i < loaded.parameters.size(); ++i)
+    {
+        const auto expected = loaded.parameters[i];
+        const auto actual = reloaded.parameters[i];
+        const bool keptFresh = actual == fresh.parameters[i] && juce::approximatelyEqual (expected, actual);
+
+        if (actual != expected && ! keptFresh)
+            return false;
+    }
+    return reloaded.theme == loaded.theme && sameFloat (reloaded.uiScale, loaded.uiScale)
+           && reloaded.preset == loaded.preset;
+}
+
 [[noreturn]] void fail (const char* what)
 {
     std::fprintf (stderr, "state fuzzer: %s\n", what);
@@ -116,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     // Whatever loaded must save and load back to the same values. The blocks themselves may
     // differ: a loaded text that did not change a parameter stays in the tree as written.
     quorvel::QuorvelVerbProcessor reloaded;
+    const auto fresh = snapshotOf (reloaded);
     reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    if (! (snapshotOf (reloaded) == loaded))
+    if (! reloadsTheSame (loaded, fresh, snapshotOf (reloaded)))
     {
         const auto again = snapshotOf (reloaded);
         for (size_t i = 0; i < again.parameters.size(); ++i)

@@ -56,6 +56,10 @@ seeds = {
     "json-length-plus-one": json_block({"params": {"mix": {"f32": 0.5}}},
                                        length=len(json.dumps({"params": {"mix": {"f32": 0.5}}})) + 1),
     "json-short-length": json_block('{"params":{"mix":{"f32":0.25}}} trailing', length=31),
+    "json-numbers": json_block('{"params": {"mix": {"f32": -0.5e-3}, "size": {"f32": 123456789012345678}, '
+                               '"width": {"f32": "2e10"}}, "fields": {"editor-state": "{\\"scale_factor\\": 1E+2}"}}'),
+    "xml-repeated-values": xml_block('<?xml version="1.0"?><QuorvelVerb uiScale="1e-5"><PARAM id="decay" value="12"/>'
+                                     '<PARAM id="decay" value="nan"/><PARAM id="mix" value="1e30"/></QuorvelVerb>'),
     "eight-bytes": b"VC2!\x01\0\0\0",
     "nine-bytes": b"VC2!\x01\0\0\0<",
 }
