@@ -1,9 +1,7 @@
 // An activation whose reverb cannot get its memory fails cleanly: the host hears false, the
 // plug-in stays inactive and a later activation works. The adapter is linked in and the
 // process's malloc can be made to refuse large blocks, as the delay lines are.
-#include "ClapTestSupport.h"
-
-#include "clap/ClapPluginAccess.h"
+#include "InProcessPlugin.h"
 
 #include <cstdlib>
 
@@ -50,12 +48,10 @@ struct RefuseLargeAllocations
 
 TEST (ClapActivation, AFailedAllocationFailsTheActivationAndLeavesItInactive)
 {
-    std::string error;
-    auto library = host::PluginLibrary::fromEntry (&clap::pluginEntry(), "", error);
-    ASSERT_NE (library, nullptr) << error;
-    auto instance = host::PluginInstance::create (*library, "", error);
-    ASSERT_NE (instance, nullptr) << error;
-    instance->host().setEchoLog (false);
+    test::InProcessPlugin plugin;
+    plugin.open();
+    ASSERT_FALSE (HasFatalFailure());
+    auto& instance = plugin.instance;
 
     {
         RefuseLargeAllocations refuse;
@@ -74,5 +70,6 @@ TEST (ClapActivation, AFailedAllocationFailsTheActivationAndLeavesItInactive)
         EXPECT_FALSE (instance->activate (96000.0, 512));
     }
     EXPECT_FALSE (instance->isActive());
+    plugin.close();
 }
 } // namespace

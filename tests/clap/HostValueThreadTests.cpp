@@ -1,11 +1,9 @@
 // Host parameter values arriving on the host's audio thread (in process, or in a flush while
 // active): the processor has them in the same block, the framework's listeners hear them only
 // on the message thread (the test thread), and the host never gets them back.
-#include "ClapTestSupport.h"
+#include "InProcessPlugin.h"
 
 #include "GuiSession.h"
-#include "clap/ClapPluginAccess.h"
-#include "processor/QuorvelVerbProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -80,19 +78,14 @@ enum class Route
 
 const char* nameOf (Route route) { return route == Route::process ? "process" : "flush while active"; }
 
-class HostValuesOnTheAudioThread : public ::testing::Test
+class HostValuesOnTheAudioThread : public ::testing::Test, protected test::InProcessPlugin
 {
 protected:
     void SetUp() override
     {
-        std::string error;
-        library = host::PluginLibrary::fromEntry (&clap::pluginEntry(), "", error);
-        ASSERT_NE (library, nullptr) << error;
-        instance = host::PluginInstance::create (*library, "", error);
-        ASSERT_NE (instance, nullptr) << error;
-        instance->host().setEchoLog (false);
-        processor = dynamic_cast<QuorvelVerbProcessor*> (clap::processorOf (instance->plugin()));
-        ASSERT_NE (processor, nullptr);
+        open();
+        if (HasFatalFailure())
+            return;
 
         ASSERT_TRUE (instance->activate (48000.0, 64));
         instance->process (64);
@@ -100,11 +93,7 @@ protected:
         instance->host().resetCounters();
     }
 
-    void TearDown() override
-    {
-        instance.reset();
-        library.reset();
-    }
+    void TearDown() override { close(); }
 
     juce::RangedAudioParameter* parameter (const char* id) const
     {
@@ -120,9 +109,6 @@ protected:
             instance->runOnAudioThread ([&] { instance->flushParams (events, out); });
     }
 
-    std::unique_ptr<host::PluginLibrary> library;
-    std::unique_ptr<host::PluginInstance> instance;
-    QuorvelVerbProcessor* processor = nullptr;
 };
 
 // What the framework makes of a normalised value set on the message thread: the parameter's

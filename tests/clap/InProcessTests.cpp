@@ -1,9 +1,7 @@
 // The adapter linked into the test, so the processor itself can be reached: edits made on the
 // message thread (the test thread, which made the first instance) and program changes, as the
 // host receives them.
-#include "ClapTestSupport.h"
-
-#include "clap/ClapPluginAccess.h"
+#include "InProcessPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,26 +9,11 @@ using namespace quorvel;
 
 namespace
 {
-class InProcessClap : public ::testing::Test
+class InProcessClap : public ::testing::Test, protected test::InProcessPlugin
 {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        library = host::PluginLibrary::fromEntry (&clap::pluginEntry(), "", error);
-        ASSERT_NE (library, nullptr) << error;
-        instance = host::PluginInstance::create (*library, "", error);
-        ASSERT_NE (instance, nullptr) << error;
-        instance->host().setEchoLog (false);
-        processor = clap::processorOf (instance->plugin());
-        ASSERT_NE (processor, nullptr);
-    }
-
-    void TearDown() override
-    {
-        instance.reset();
-        library.reset();
-    }
+    void SetUp() override { open(); }
+    void TearDown() override { close(); }
 
     juce::RangedAudioParameter* parameter (const char* id)
     {
@@ -51,9 +34,6 @@ protected:
         return out.recorded();
     }
 
-    std::unique_ptr<host::PluginLibrary> library;
-    std::unique_ptr<host::PluginInstance> instance;
-    juce::AudioProcessor* processor = nullptr;
 };
 
 void expectGesture (const std::vector<host::RecordedEvent>& events, size_t at, clap_id id, double value)
