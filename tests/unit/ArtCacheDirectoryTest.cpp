@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
 namespace quorvel::gui
 {
 namespace
@@ -122,46 +125,50 @@ protected:
     juce::File folder;
 };
 
-TEST_F (ArtFolderTest, AJpegAloneIsLoadedAsArgb)
+// Which file of the folder, if any, gives the art for a name. The built-in tip_mix is 32 x 32.
+TEST_F (ArtFolderTest, TheFileThatDecidesAndWhatItGives)
 {
-    write ("tip_mix.jpg", jpegBytes());
+    const auto png = pngBytes();
+    const auto jpeg = jpegBytes();
+    const juce::MemoryBlock truncatedPng (png.getData(), png.getSize() - 16);
+    const juce::MemoryBlock garbagePng ("\x89PNG\r\n\x1a\nnot really", 18);
 
-    const auto art = loadOne ("tip_mix");
-    ASSERT_TRUE (art.valid);
-    EXPECT_EQ (art.width, 9);
-    EXPECT_EQ (art.height, 3);
-    EXPECT_TRUE (art.argb);
-    EXPECT_FALSE (art.transparent);
-    expectColourNear (art.centre, juce::Colour (jpegColour));
-}
-
-TEST_F (ArtFolderTest, ThePngWinsOverTheJpeg)
-{
-    write ("tip_mix.png", pngBytes());
-    write ("tip_mix.jpg", jpegBytes());
-
-    const auto art = loadOne ("tip_mix");
-    ASSERT_TRUE (art.valid);
-    EXPECT_EQ (art.width, 7);
-    EXPECT_EQ (art.height, 5);
-    EXPECT_TRUE (art.transparent);
-}
-
-TEST_F (ArtFolderTest, ADamagedPngFallsBackToTheBuiltInArtNotToTheJpeg)
-{
-    const auto good = pngBytes();
-    const juce::MemoryBlock truncated (good.getData(), good.getSize() - 16);
-    const juce::MemoryBlock garbage ("\x89PNG\r\n\x1a\nnot really", 18);
-
-    for (const auto* damaged : { &truncated, &garbage })
+    struct File
     {
-        write ("tip_mix.png", *damaged);
-        write ("tip_mix.jpg", jpegBytes());
+        const char* name;
+        const juce::MemoryBlock* bytes;
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<File> files;
+        int width, height;
+        bool transparent;
+        std::optional<juce::uint32> colour;
+    };
+    const Row rows[] = {
+        { "a JPEG alone, converted to ARGB", { { "tip_mix.jpg", &jpeg } }, 9, 3, false, jpegColour },
+        { "the PNG wins over the JPEG", { { "tip_mix.png", &png }, { "tip_mix.jpg", &jpeg } }, 7, 5, true, pngColour },
+        { "a PNG saved as .jpg, decoded by its content", { { "tip_mix.jpg", &png } }, 7, 5, true, pngColour },
+        { "a truncated PNG: the built-in art, not the JPEG", { { "tip_mix.png", &truncatedPng }, { "tip_mix.jpg", &jpeg } }, 32, 32, true, std::nullopt },
+        { "a garbage PNG: the built-in art, not the JPEG", { { "tip_mix.png", &garbagePng }, { "tip_mix.jpg", &jpeg } }, 32, 32, true, std::nullopt },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (folder.deleteRecursively() && folder.createDirectory());
+        for (const auto& file : row.files)
+            write (file.name, *file.bytes);
 
         const auto art = loadOne ("tip_mix");
         ASSERT_TRUE (art.valid);
-        EXPECT_EQ (art.width, 32);
-        EXPECT_EQ (art.height, 32);
+        EXPECT_EQ (art.width, row.width);
+        EXPECT_EQ (art.height, row.height);
+        EXPECT_TRUE (art.argb);
+        EXPECT_EQ (art.transparent, row.transparent);
+        if (row.colour)
+            expectColourNear (art.centre, juce::Colour (*row.colour));
     }
 }
 
@@ -176,18 +183,6 @@ TEST_F (ArtFolderTest, ADirectoryNamedLikeArtIsSkipped)
     EXPECT_EQ (results[0].width, 1800); // the built-in background
     EXPECT_EQ (results[0].height, 920);
     EXPECT_EQ (results[1].width, 9); // the next extension is still tried
-}
-
-TEST_F (ArtFolderTest, APngSavedAsJpgIsDecodedByItsContent)
-{
-    write ("tip_mix.jpg", pngBytes());
-
-    const auto art = loadOne ("tip_mix");
-    ASSERT_TRUE (art.valid);
-    EXPECT_EQ (art.width, 7);
-    EXPECT_EQ (art.height, 5);
-    EXPECT_TRUE (art.transparent);
-    expectColourNear (art.centre, juce::Colour (pngColour));
 }
 
 TEST_F (ArtFolderTest, NamesFoundNowhereGiveANullImage)
