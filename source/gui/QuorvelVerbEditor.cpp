@@ -1,14 +1,44 @@
 #include "gui/QuorvelVerbEditor.h"
 
+#include "gui/console/ConsoleGeometry.h"
 #include "processor/QuorvelVerbProcessor.h"
+
+#include <cmath>
 
 namespace quorvel
 {
-QuorvelVerbEditor::QuorvelVerbEditor (QuorvelVerbProcessor& processorToEdit)
-    : juce::AudioProcessorEditor (processorToEdit), processor (processorToEdit)
+namespace
 {
-    setSize (900, 460);
+constexpr float kSmallestScale = 0.75f;
+constexpr float kLargestScale = 2.0f;
+} // namespace
+
+juce::Point<int> QuorvelVerbEditor::openingSizeFor (float savedScale) noexcept
+{
+    // A scale that is not a number opens at the scale a new processor starts with.
+    const float s = std::isnan (savedScale) ? 1.0f : savedScale;
+    const float c = s > kLargestScale ? kLargestScale : (s < kSmallestScale ? kSmallestScale : s);
+    return { (int) std::round ((float) gui::console::kDesignWidth * c),
+             (int) std::round ((float) gui::console::kDesignHeight * c) };
+}
+
+QuorvelVerbEditor::QuorvelVerbEditor (QuorvelVerbProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit),
+      processor (processorToEdit),
+      faces (gui::getFaces()),
+      content (processorToEdit)
+{
+    const float savedScale = processor.uiScale.load();
+    addAndMakeVisible (content);
+    setResizable (true, true);
+    setResizeLimits (675, 345, 1800, 920);
+    getConstrainer()->setFixedAspectRatio (900.0 / 460.0);
+
+    const auto size = openingSizeFor (savedScale);
+    setSize (size.x, size.y);
+
     processor.metersActive.store (true);
+    startTimerHz (60);
 }
 
 QuorvelVerbEditor::~QuorvelVerbEditor()
@@ -16,8 +46,11 @@ QuorvelVerbEditor::~QuorvelVerbEditor()
     processor.metersActive.store (false);
 }
 
-void QuorvelVerbEditor::paint (juce::Graphics& g)
+void QuorvelVerbEditor::resized()
 {
-    g.fillAll (juce::Colour (0xFF141414));
+    const float s = (float) getWidth() / (float) gui::console::kDesignWidth;
+    content.setTransform (juce::AffineTransform::scale (s));
+    content.setBounds (0, 0, gui::console::kDesignWidth, gui::console::kDesignHeight);
+    processor.uiScale.store (s);
 }
 } // namespace quorvel
