@@ -45,7 +45,9 @@ std::vector<EnvelopePoint> makeEnvelopePoints (const TailShape& shape)
     const float rise = 0.015f * shape.size;
     const float span = juce::jlimit (1.0f, 12.0f, 1.25f * (predelay + shape.decaySeconds));
     const float peak = juce::jlimit (0.0f, 1.0f, (predelay + rise) / span);
-    const int peakIndex = (int) std::round (63.0f * peak);
+    // The peak takes the place of the grid point nearest to it, but never the first one:
+    // the curve always starts at the left edge, on the bottom.
+    const int peakIndex = juce::jmax (1, (int) std::round (63.0f * peak));
 
     std::vector<EnvelopePoint> points;
     points.reserve (kPointCount);
