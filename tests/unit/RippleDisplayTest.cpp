@@ -12,16 +12,20 @@ namespace
 using namespace quorvel::testing;
 using quorvel::gui::console::ConsoleRipples;
 
-class RippleTest : public ::testing::Test
+// An open editor whose ripple display the tick drives.
+struct RippleConsole
 {
-protected:
-    void SetUp() override { fixture.openEditor(); }
+    RippleConsole() { fixture.openEditor(); }
 
     ConsoleRipples& ripples() { return fixture.console().ripples; }
 
     void setWet (float peak) { fixture.processor->wetPeak.store (peak); }
 
     EditorFixture fixture;
+};
+
+class RippleTest : public ::testing::Test, protected RippleConsole
+{
 };
 
 // One ring, born at full level, then silence: the ticks after its birth until it is gone.
@@ -36,20 +40,19 @@ TEST_F (RippleTest, RingLivesAsLongAsTheDecayAllows)
     for (const auto& c : { Case { 0.0f, 49 }, Case { 1.0f, 360 } })
     {
         SCOPED_TRACE (c.decayNormalised);
-        EditorFixture local;
-        local.openEditor();
-        auto& display = local.console().ripples;
-        local.setNormalised ("decay", c.decayNormalised);
+        RippleConsole console;
+        auto& display = console.ripples();
+        console.fixture.setNormalised ("decay", c.decayNormalised);
 
-        local.processor->wetPeak.store (1.0f);
-        local.tick();
+        console.setWet (1.0f);
+        console.fixture.tick();
         ASSERT_EQ (display.getRingCount(), 1);
-        local.processor->wetPeak.store (0.0f);
+        console.setWet (0.0f);
 
-        local.tick (c.droppedOnTick - 1);
+        console.fixture.tick (c.droppedOnTick - 1);
         EXPECT_EQ (display.getRingCount(), 1);
         EXPECT_GT (display.getShape (0).alpha, 0.0f);
-        local.tick();
+        console.fixture.tick();
         EXPECT_EQ (display.getRingCount(), 0);
     }
 }
@@ -69,18 +72,17 @@ TEST_F (RippleTest, BirthsFollowSizeAtASteadyLevel)
     for (const auto& c : { Case { 0.0f, 23 }, Case { 1.0f, 53 } })
     {
         SCOPED_TRACE (c.sizeNormalised);
-        EditorFixture local;
-        local.openEditor();
-        auto& display = local.console().ripples;
-        local.setNormalised ("size", c.sizeNormalised);
-        local.setNormalised ("decay", 1.0f);
-        local.processor->wetPeak.store (0.5f);
+        RippleConsole console;
+        auto& display = console.ripples();
+        console.fixture.setNormalised ("size", c.sizeNormalised);
+        console.fixture.setNormalised ("decay", 1.0f);
+        console.setWet (0.5f);
 
         std::vector<int> births;
         for (int tick = 1; tick <= 300; ++tick)
         {
             const int before = display.getRingCount();
-            local.tick();
+            console.fixture.tick();
             if (display.getRingCount() > before)
             {
                 births.push_back (tick);
@@ -155,11 +157,10 @@ TEST_F (RippleTest, AmplitudeFollowsTheWetLevelInDecibels)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.wetPeak);
-        EditorFixture local;
-        local.openEditor();
-        auto& display = local.console().ripples;
-        local.processor->wetPeak.store (c.wetPeak);
-        local.tick();
+        RippleConsole console;
+        auto& display = console.ripples();
+        console.setWet (c.wetPeak);
+        console.fixture.tick();
 
         if (c.amplitude < 0.0f)
         {

@@ -260,8 +260,19 @@ class TailDrawing : public ::testing::Test
 protected:
     ConsoleTail& tail() { return fixture.console().tail; }
 
+    static constexpr float scale = 4.0f;
+
+    // The tail alone for a decay time with no predelay, at `scale`.
+    juce::Image renderTail (float decaySeconds)
+    {
+        setInUnits (fixture.parameter ("decay"), decaySeconds);
+        setInUnits (fixture.parameter ("predelay"), 0.0f);
+        fixture.openEditor();
+        return renderAlone (tail(), scale);
+    }
+
     // Opaque runs along a row of the plot, `unitsAboveBottom` above its bottom edge.
-    int opaqueRunsAbove (const juce::Image& image, float unitsAboveBottom, float fromX, float scale)
+    int opaqueRunsAbove (const juce::Image& image, float unitsAboveBottom, float fromX)
     {
         const auto& display = tail();
         const int y = (int) std::floor ((kTailPlotRect.y + kTailPlotRect.height - unitsAboveBottom - (float) display.getY()) * scale);
@@ -283,13 +294,8 @@ protected:
 // translucent fill between them.
 TEST_F (TailDrawing, LightSlicesAcrossALongTail)
 {
-    setInUnits (fixture.parameter ("decay"), 30.0f);
-    setInUnits (fixture.parameter ("predelay"), 0.0f);
-    fixture.openEditor();
-
-    constexpr float scale = 4.0f;
-    const auto image = renderAlone (tail(), scale);
-    EXPECT_EQ (opaqueRunsAbove (image, 10.0f, kTailPlotRect.x - 1.0f, scale), 46);
+    const auto image = renderTail (30.0f);
+    EXPECT_EQ (opaqueRunsAbove (image, 10.0f, kTailPlotRect.x - 1.0f), 46);
 
     const float gapX = kTailPlotRect.x + 2.3f * 20.0f + 1.15f;
     const auto gap = widgetPixelAt (image, tail(), gapX, kTailPlotRect.y + kTailPlotRect.height - 10.0f, scale);
@@ -299,16 +305,11 @@ TEST_F (TailDrawing, LightSlicesAcrossALongTail)
 // A short tail dies early: no slices and no fill where it has died away.
 TEST_F (TailDrawing, NoSlicesWhereTheTailHasDied)
 {
-    setInUnits (fixture.parameter ("decay"), 0.2f);
-    setInUnits (fixture.parameter ("predelay"), 0.0f);
-    fixture.openEditor();
-
-    constexpr float scale = 4.0f;
-    const auto image = renderAlone (tail(), scale);
+    const auto image = renderTail (0.2f);
     const float middle = kTailPlotRect.x + 0.5f * kTailPlotRect.width;
-    EXPECT_EQ (opaqueRunsAbove (image, 4.0f, middle, scale), 0);
+    EXPECT_EQ (opaqueRunsAbove (image, 4.0f, middle), 0);
     EXPECT_EQ (widgetPixelAt (image, tail(), middle + 10.0f, kTailPlotRect.y + kTailPlotRect.height - 4.0f, scale).getAlpha(), 0);
-    EXPECT_GE (opaqueRunsAbove (image, 4.0f, kTailPlotRect.x - 1.0f, scale), 3) << "slices where it still sounds";
+    EXPECT_GE (opaqueRunsAbove (image, 4.0f, kTailPlotRect.x - 1.0f), 3) << "slices where it still sounds";
 }
 
 // Dark, the envelope is absent but the decay time is still written.
@@ -317,18 +318,18 @@ TEST_F (TailDrawing, DecayTextDrawnWhilePoweredOff)
     fixture.setNormalised ("bypass", 1.0f);
     fixture.openEditor();
 
-    for (const float scale : { 1.0f, 2.0f })
+    for (const float pixelsPerUnit : { 1.0f, 2.0f })
     {
-        const auto image = renderAlone (tail(), scale);
-        const auto plot = pixelArea (kTailPlotRect.toRectangle().expanded (2.0f) - tail().getPosition().toFloat(), scale);
-        const auto text = pixelArea (kTailTextArea.toRectangle() - tail().getPosition().toFloat(), scale);
+        const auto image = renderAlone (tail(), pixelsPerUnit);
+        const auto plot = pixelArea (kTailPlotRect.toRectangle().expanded (2.0f) - tail().getPosition().toFloat(), pixelsPerUnit);
+        const auto text = pixelArea (kTailTextArea.toRectangle() - tail().getPosition().toFloat(), pixelsPerUnit);
 
-        EXPECT_TRUE (isTransparent (image.getClippedImage (plot))) << scale;
+        EXPECT_TRUE (isTransparent (image.getClippedImage (plot))) << pixelsPerUnit;
         int textPixels = 0;
         for (int y = text.getY(); y < text.getBottom(); ++y)
             for (int x = text.getX(); x < text.getRight(); ++x)
                 textPixels += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
-        EXPECT_GT (textPixels, 20 * scale * scale) << scale;
+        EXPECT_GT (textPixels, 20 * pixelsPerUnit * pixelsPerUnit) << pixelsPerUnit;
     }
 
     fixture.setNormalised ("bypass", 0.0f);
