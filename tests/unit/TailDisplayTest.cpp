@@ -338,4 +338,24 @@ TEST_F (TailDrawing, DecayTextDrawnWhilePoweredOff)
     const auto plot = pixelArea (kTailPlotRect.toRectangle() - tail().getPosition().toFloat(), 1.0f);
     EXPECT_FALSE (isTransparent (lit.getClippedImage (plot)));
 }
+// Half lit, the envelope fades as one layer while the decay time stays at full opacity.
+TEST_F (TailDrawing, EnvelopeFadesAsOneLayerTextStays)
+{
+    const auto full = renderTail (30.0f);
+    PowerUpState half { true, 0.5f, 0.91f };
+    tail().powerUp = &half;
+    const auto faded = renderAlone (tail(), scale);
+    tail().powerUp = &fixture.console().powerUp;
+
+    const auto origin = tail().getPosition().toFloat();
+    const auto text = pixelArea (kTailTextArea.toRectangle() - origin, scale);
+    EXPECT_EQ (countDifferingPixels (full, faded, text), 0);
+
+    // An opaque slice pixel comes out at half opacity.
+    const float sliceX = kTailPlotRect.x + 2.3f * 10.0f;
+    const float y = kTailPlotRect.y + kTailPlotRect.height - 10.0f;
+    ASSERT_EQ (widgetPixelAt (full, tail(), sliceX, y, scale).getAlpha(), 255);
+    EXPECT_NEAR (widgetPixelAt (faded, tail(), sliceX, y, scale).getAlpha(), 128, 3);
+}
+
 } // namespace
