@@ -1,6 +1,6 @@
 // The editor's size: opened from the saved scale, rescaled by the width alone, and held to
 // the constrainer's limits and aspect ratio.
-#include "ConsoleTestSupport.h"
+#include "ConsoleWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -117,5 +117,42 @@ TEST (EditorWindowSize, TheConstrainerKeepsTheLimitsAndTheAspectRatio)
     EXPECT_EQ (editor.getNumChildComponents(), 2);
     EXPECT_EQ (editor.getChildComponent (0), &fixture.console());
     EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (editor.getChildComponent (1)), nullptr);
+}
+
+// Records the areas of a component that were marked for repainting.
+struct InvalidatedAreas : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { all = true; return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
+    void releaseResources() override {}
+
+    bool all = false;
+    juce::RectangleList<int> areas;
+};
+
+// A window resized larger is repainted whole at once, not only its old area.
+TEST (EditorWindowSize, AResizedWindowIsRepaintedWhole)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+
+    EditorFixture fixture;
+    auto& editor = fixture.openEditor();
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    runMessagesFor (50);
+
+    auto* recorder = new InvalidatedAreas();
+    editor.setCachedComponentImage (recorder);
+    recorder->all = false;
+    recorder->areas.clear();
+
+    editor.setSize (1350, 690);
+    EXPECT_EQ (editor.getPeer()->getBounds().getWidth(), 1350);
+    EXPECT_TRUE (recorder->all || recorder->areas.containsRectangle ({ 0, 0, 1350, 690 }))
+        << recorder->areas.getBounds().toString();
+    EXPECT_FLOAT_EQ (fixture.processor->uiScale.load(), 1.5f);
+    editor.setCachedComponentImage (nullptr);
 }
 } // namespace
