@@ -3,6 +3,7 @@
 #include "ConsoleWidgetTestSupport.h"
 
 #include "gui/ArtCache.h"
+#include "gui/console/ConsoleGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,22 @@ namespace
 using namespace quorvel;
 using namespace quorvel::testing;
 
-using PixelTest = std::function<bool (juce::Colour)>;
-
-// Pixels of a rendering at `scale` inside a box of console units that pass a test.
-int countPixels (const juce::Image& image, juce::Rectangle<float> consoleBox, float scale, const PixelTest& test)
+// Device pixels (x, y) of a box of console units in an image rendered at `scale` that pass a test.
+int countWhere (const juce::Image& image, juce::Rectangle<float> consoleBox, float scale,
+                const std::function<bool (int, int)>& test)
 {
     const auto box = (consoleBox * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
     int n = 0;
     for (int y = box.getY(); y < box.getBottom(); ++y)
         for (int x = box.getX(); x < box.getRight(); ++x)
-            n += test (image.getPixelAt (x, y)) ? 1 : 0;
+            n += test (x, y) ? 1 : 0;
     return n;
+}
+
+int countPixels (const juce::Image& image, juce::Rectangle<float> consoleBox, float scale,
+                 const std::function<bool (juce::Colour)>& test)
+{
+    return countWhere (image, consoleBox, scale, [&] (int x, int y) { return test (image.getPixelAt (x, y)); });
 }
 
 // The glowing orange of a lit arc.
@@ -38,27 +44,37 @@ bool isLitOrange (juce::Colour c)
 int countOverBackground (const juce::Image& image, juce::Rectangle<float> consoleBox, float scale)
 {
     const auto background = gui::getScaledArt ("background", 900.0f, 460.0f, scale);
-    const auto box = (consoleBox * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
-    int n = 0;
-    for (int y = box.getY(); y < box.getBottom(); ++y)
-        for (int x = box.getX(); x < box.getRight(); ++x)
-        {
-            const auto a = image.getPixelAt (x, y), b = background.getPixelAt (x, y);
-            n += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                         + std::abs (a.getBlue() - b.getBlue()) > 60 ? 1 : 0;
-        }
-    return n;
+    return countWhere (image, consoleBox, scale, [&] (int x, int y)
+                       {
+                           const auto a = image.getPixelAt (x, y), b = background.getPixelAt (x, y);
+                           return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                                      + std::abs (a.getBlue() - b.getBlue()) > 60;
+                       });
+}
+
+// Pixels that differ at all between two renderings, in a box.
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> consoleBox, float scale)
+{
+    return countWhere (a, consoleBox, scale, [&] (int x, int y) { return a.getPixelAt (x, y) != b.getPixelAt (x, y); });
+}
+
+using gui::console::KnobSpec;
+using gui::console::kKnobSpecs;
+
+juce::Rectangle<float> arcBox (const KnobSpec& spec)
+{
+    return spec.arcRect.toRectangle();
 }
 
 juce::Rectangle<float> arcBox (const gui::console::ConsoleKnob& knob)
 {
-    return knob.spec->arcRect.toRectangle();
+    return arcBox (*knob.spec);
 }
 
 // Around a knob's value text.
-juce::Rectangle<float> valueTextBox (const gui::console::ConsoleKnob& knob)
+juce::Rectangle<float> valueTextBox (const KnobSpec& spec)
 {
-    return { knob.spec->valueX - 14.0f, knob.spec->valueY - 9.0f, 28.0f, 12.0f };
+    return { spec.valueX - 14.0f, spec.valueY - 9.0f, 28.0f, 12.0f };
 }
 
 const float scales[] = { 1.0f, 2.0f };
@@ -71,15 +87,16 @@ void setVisibleValues (EditorFixture& fixture)
         fixture.setNormalised (id, 0.6f);
 }
 
-// Pixels that differ at all between two renderings, in a box.
-int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> consoleBox, float scale)
+// Two editors with visible values rendered at `scale`: as usual, and with one parameter changed.
+std::pair<juce::Image, juce::Image> renderUsualAndChanged (float scale, const char* id, float value)
 {
-    const auto box = (consoleBox * scale).getSmallestIntegerContainer().getIntersection (a.getBounds());
-    int n = 0;
-    for (int y = box.getY(); y < box.getBottom(); ++y)
-        for (int x = box.getX(); x < box.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
+    EditorFixture usual, changed;
+    setVisibleValues (usual);
+    setVisibleValues (changed);
+    changed.setNormalised (id, value);
+    usual.openEditor();
+    changed.openEditor();
+    return { usual.snapshot (scale), changed.snapshot (scale) };
 }
 
 TEST (ConsolePaint, TheBackgroundArtMapsOneToOneOntoDevicePixels)
@@ -137,27 +154,19 @@ TEST (ConsolePaint, PoweredTheArcsAreLitAndBypassedOnlyTheTextsRemain)
     for (const float scale : scales)
     {
         SCOPED_TRACE (scale);
-        EditorFixture powered, bypassed;
-        setVisibleValues (powered);
-        setVisibleValues (bypassed);
-        bypassed.setNormalised ("bypass", 1.0f);
-        powered.openEditor();
-        bypassed.openEditor();
-        const auto lit = powered.snapshot (scale);
-        const auto dark = bypassed.snapshot (scale);
+        const auto [lit, dark] = renderUsualAndChanged (scale, "bypass", 1.0f);
         const float area = scale * scale;
 
-        for (size_t i = 0; i < 11; ++i)
+        for (const auto& spec : kKnobSpecs)
         {
-            const auto& knob = *powered.console().knobs[i];
-            SCOPED_TRACE (knob.spec->id);
-            EXPECT_GT (countPixels (lit, arcBox (knob), scale, isLitOrange), 40 * area);
-            EXPECT_EQ (countPixels (dark, arcBox (knob), scale, isLitOrange), 0);
-            if (knob.spec->valueSize > 0.0f)
-                EXPECT_GT (countOverBackground (dark, valueTextBox (knob), scale), 5 * area);
+            SCOPED_TRACE (spec.id);
+            EXPECT_GT (countPixels (lit, arcBox (spec), scale, isLitOrange), 40 * area);
+            EXPECT_EQ (countPixels (dark, arcBox (spec), scale, isLitOrange), 0);
+            if (spec.valueSize > 0.0f)
+                EXPECT_GT (countOverBackground (dark, valueTextBox (spec), scale), 5 * area);
         }
 
-        const auto dialArc = powered.console().decayDial.getBounds().toFloat();
+        const auto dialArc = gui::console::kDialBounds.toRectangle();
         EXPECT_GT (countPixels (lit, dialArc, scale, isLitOrange), 400 * area);
         EXPECT_EQ (countPixels (dark, dialArc, scale, isLitOrange), 0);
         // The dial's value text and the program name stay.
@@ -174,22 +183,14 @@ TEST (ConsolePaint, WithModulationOffTheModulationKnobsAreDimmed)
     for (const float scale : scales)
     {
         SCOPED_TRACE (scale);
-        EditorFixture on, off;
-        setVisibleValues (on);
-        setVisibleValues (off);
-        off.setNormalised ("mod_on", 0.0f);
-        on.openEditor();
-        off.openEditor();
-        const auto bright = on.snapshot (scale);
-        const auto dimmed = off.snapshot (scale);
+        const auto [bright, dimmed] = renderUsualAndChanged (scale, "mod_on", 0.0f);
 
-        for (size_t i = 0; i < 11; ++i)
+        for (const auto& spec : kKnobSpecs)
         {
-            const auto& knob = *on.console().knobs[i];
-            SCOPED_TRACE (knob.spec->id);
-            const int brightCount = countPixels (bright, arcBox (knob), scale, isLitOrange);
-            const int dimmedCount = countPixels (dimmed, arcBox (knob), scale, isLitOrange);
-            const juce::String id (knob.spec->id);
+            SCOPED_TRACE (spec.id);
+            const int brightCount = countPixels (bright, arcBox (spec), scale, isLitOrange);
+            const int dimmedCount = countPixels (dimmed, arcBox (spec), scale, isLitOrange);
+            const juce::String id (spec.id);
             if (id == "mod_rate" || id == "mod_depth" || id == "mod_shape")
                 EXPECT_LT (dimmedCount, brightCount / 5);
             else
