@@ -211,6 +211,48 @@ TEST_F (EditorTick, AModulationChangeMidwayTurnsBackFromWhereItIs)
     EXPECT_EQ (console.modAlpha, 1.0f);
 }
 
+// The brightness handed on: only visible changes, except the last step to full, limited to 0 ... 1.
+TEST_F (EditorTick, ModulationBrightnessIsHandedOnInVisibleSteps)
+{
+    auto& console = open();
+    struct Row
+    {
+        float before, modAlpha, after;
+        int repaints;
+    };
+    const Row rows[] = {
+        { 0.5f, 0.503f, 0.5f, 0 },
+        { 0.5f, 0.497f, 0.5f, 0 },
+        { 0.5f, 0.505f, 0.505f, 1 },
+        { 0.998f, 1.0f, 1.0f, 1 },   // the step to exactly 1 always shows
+        { 0.998f, 0.999f, 0.998f, 0 },
+        { 0.3f, 1.5f, 1.0f, 1 },
+        { 0.5f, -1.0f, 0.0f, 1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::to_string (row.before) + " -> " + std::to_string (row.modAlpha));
+        for (const auto* id : { "mod_rate", "mod_depth", "mod_shape" })
+            knob (id).alpha = row.before;
+        console.wave.alpha = row.before;
+        counters.takeAll();
+
+        console.modAlpha = row.modAlpha;
+        console.applyModulationAlpha();
+
+        for (const auto* id : { "mod_rate", "mod_depth", "mod_shape" })
+        {
+            EXPECT_EQ (knob (id).alpha, row.after) << id;
+            EXPECT_EQ (counters.take (knob (id)), row.repaints) << id;
+        }
+        EXPECT_EQ (console.wave.alpha, row.after);
+        EXPECT_EQ (counters.take (console.wave), row.repaints);
+        EXPECT_EQ (counters.takeAll(), Repaints {});
+        EXPECT_EQ (knob ("mix").alpha, 1.0f);
+    }
+}
+
 TEST_F (EditorTick, AnEditorOpenedWithModulationOffIsDimmedFromTheStart)
 {
     fixture.setNormalised ("mod_on", 0.0f);
