@@ -118,6 +118,39 @@ TEST (ParamKnobDrag, SendsOneGestureWithTheDraggedValues)
     }
 }
 
+TEST (ParamKnobDrag, MovingSidewaysSendsNoRoundingDifferences)
+{
+    // Every height of a full-range drag, each followed by a sideways move at that height.
+    // The second event computes the value the first one sent; where a skewed range does not
+    // convert there and back exactly, the difference is rounding and no news to the host.
+    std::vector<const char*> ids { "decay" };
+    for (const auto& spec : kKnobSpecs)
+        ids.push_back (spec.id);
+
+    for (const auto* id : ids)
+    {
+        SCOPED_TRACE (id);
+        KnobUnderTest knob (id);
+        knob.startAt (0.0f);
+        auto mouse = knob.driver();
+        mouse.press (leftButton);
+
+        for (int dy = -1; dy >= -300; --dy)
+        {
+            mouse.drag ((float) dy, leftButton);
+            const auto sentBefore = knob.log->events.size();
+            const float current = knob.value();
+            mouse.drag ((float) dy, leftButton, 7.0f);
+
+            for (auto i = sentBefore; i < knob.log->events.size(); ++i)
+                EXPECT_FALSE (juce::approximatelyEqual (knob.log->events[i].value, current))
+                    << "at " << dy << ": " << knob.log->events[i].value << " again";
+        }
+        mouse.release (-300);
+        EXPECT_FLOAT_EQ (knob.value(), 1.0f);
+    }
+}
+
 TEST (ParamKnobDrag, AReleaseOfAnyButtonEndsTheDragAndASecondReleaseNothing)
 {
     KnobUnderTest knob ("mix");

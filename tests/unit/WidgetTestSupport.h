@@ -20,7 +20,7 @@ public:
         : knob (knobToDrive), anchor (consoleAnchor) {}
 
     void press (juce::ModifierKeys mods, float dy = 0.0f) { knob.mouseDown (at (dy, mods)); }
-    void drag (float dy, juce::ModifierKeys mods) { knob.mouseDrag (at (dy, mods, 1, true)); }
+    void drag (float dy, juce::ModifierKeys mods, float dx = 0.0f) { knob.mouseDrag (at (dy, mods, 1, true, dx)); }
     void release (float dy = 0.0f) { knob.mouseUp (at (dy, noButtons)); }
     void doubleClick (juce::ModifierKeys mods = leftButton) { knob.mouseDoubleClick (at (0.0f, mods, 2)); }
 
@@ -30,9 +30,9 @@ public:
     }
 
 private:
-    juce::MouseEvent at (float dy, juce::ModifierKeys mods, int clicks = 1, bool dragged = false)
+    juce::MouseEvent at (float dy, juce::ModifierKeys mods, int clicks = 1, bool dragged = false, float dx = 0.0f)
     {
-        return mouseEventAt (knob, anchor.translated (0.0f, dy), mods, clicks, dragged);
+        return mouseEventAt (knob, anchor.translated (dx, dy), mods, clicks, dragged);
     }
 
     gui::ParamKnob& knob;

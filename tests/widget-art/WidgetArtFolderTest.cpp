@@ -59,12 +59,19 @@ TEST_P (DialArtFolderTest, TheBallSitsOnTheRimAtTheValue)
 {
     fixture.openEditor();
 
-    for (const float value : { 0.0f, 0.5f, 1.0f })
+    struct Case
     {
-        SCOPED_TRACE (value);
-        fixture.setNormalised ("decay", value);
+        float value;
+        juce::Point<float> ball;
+    };
+
+    for (const auto& c : { Case { 0.0f, { 110.40f, 312.94f } }, Case { 0.5f, { 192.68f, 131.57f } },
+                           Case { 1.0f, { 265.65f, 312.96f } } })
+    {
+        SCOPED_TRACE (c.value);
+        fixture.setNormalised ("decay", c.value);
         const auto image = fixture.snapshot (pixelsPerUnit());
-        const auto p = ConsoleDial::ballCentreFor (value);
+        const auto p = c.ball;
 
         // The 30-unit ball box spans about 15 units on each side of its pivot.
         EXPECT_TRUE (isBall (at (image, p)));
