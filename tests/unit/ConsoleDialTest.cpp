@@ -141,6 +141,24 @@ TEST_P (DialPictureTest, TheValueTextStaysOpaqueWhileTheLitPartsFade)
     EXPECT_EQ (countChangedPixels (lit, fading, kValueTextBox, pixelsPerUnit(), 0), 0);
 }
 
+TEST_P (DialPictureTest, MidSweepTheDialDrawsItsEasedValue)
+{
+    // At 0.61 s the dial (stagger index 12) is 0.4545 through its sweep: fully bright, and
+    // a full-range value drawn as 0.8377 of the sweep, to -1 degree.
+    open (1.0f, false);
+    fixture.console().powerUp = { true, 1.0f, 0.61f };
+    const auto picture = dialPicture();
+
+    for (const float degrees : { 200.0f, 90.0f, 10.0f })
+        EXPECT_TRUE (looksLit (picture.withAt (onDialRing (degrees)))) << degrees;
+    for (const float degrees : { -12.0f, -30.0f })
+        EXPECT_FALSE (looksLit (picture.withAt (onDialRing (degrees)))) << degrees;
+
+    // The ball travels with the drawn value.
+    const auto ball = ConsoleDial::ballCentreFor (0.8377f);
+    EXPECT_GT (picture.changedIn ({ ball.x - 4.0f, ball.y - 4.0f, 8.0f, 8.0f }), 20);
+}
+
 INSTANTIATE_TEST_SUITE_P (Scales, DialPictureTest, ::testing::Values (1.0f, 2.0f),
                           [] (const auto& info) { return "scale" + std::to_string ((int) info.param); });
 } // namespace

@@ -430,6 +430,39 @@ TEST_P (KnobPictureTest, TheDuckGaugeFillsTheFaceFromTheBottom)
     EXPECT_EQ (countChangedPixels (empty, emptyAgain, duck.getBounds().toFloat(), pixelsPerUnit(), 0), 0);
 }
 
+TEST_P (KnobPictureTest, MidSweepAKnobDrawsItsEasedValueAtItsOwnBrightness)
+{
+    // At 0.25 s into the sweep a knob of stagger index 5 is 0.1818 through its own sweep:
+    // it draws 0.4523 of its value (the full range here: to 103 degrees) at 0.4545 of its
+    // brightness. A knob of index 10 has not started.
+    fixture.setNormalised ("mix", 1.0f);
+    fixture.setNormalised ("width", 1.0f);
+    fixture.openEditor();
+    auto& console = fixture.console();
+    const auto& mix = *console.findKnob ("mix");
+    const auto& width = *console.findKnob ("width");
+    ASSERT_EQ (mix.staggerIndex, 5);
+    ASSERT_EQ (width.staggerIndex, 10);
+
+    const auto litPicture = contributionOf (fixture, *console.findKnob ("mix"), pixelsPerUnit());
+    console.powerUp = { true, 1.0f, 0.25f };
+    const auto sweeping = contributionOf (fixture, *console.findKnob ("mix"), pixelsPerUnit());
+    const auto widthAtSweep = contributionOf (fixture, *console.findKnob ("width"), pixelsPerUnit());
+
+    for (const float degrees : { 200.0f, 150.0f, 112.0f })
+    {
+        const auto p = onRing (*mix.spec, degrees);
+        const auto bg = sweeping.withoutAt (p), full = litPicture.withAt (p), part = sweeping.withAt (p);
+        ASSERT_GT (colourDistance (full, bg), 80) << degrees;
+        EXPECT_NEAR ((float) part.getRed(), (float) bg.getRed() + 0.4545f * (float) (full.getRed() - bg.getRed()), 5.0f) << degrees;
+    }
+    for (const float degrees : { 92.0f, 45.0f, 0.0f })
+        EXPECT_LE (sweeping.differenceAt (onRing (*mix.spec, degrees)), 3) << degrees;
+
+    for (const float degrees : { 200.0f, 150.0f })
+        EXPECT_LE (widthAtSweep.differenceAt (onRing (*width.spec, degrees)), 3) << "width, " << degrees;
+}
+
 INSTANTIATE_TEST_SUITE_P (Scales, KnobPictureTest, ::testing::Values (1.0f, 2.0f),
                           [] (const auto& info) { return "scale" + std::to_string ((int) info.param); });
 } // namespace
