@@ -4,6 +4,7 @@
 #include "WidgetTestSupport.h"
 
 #include "gui/ArtCache.h"
+#include "gui/Typefaces.h"
 #include "gui/console/ArcProjection.h"
 #include "gui/console/ValueTextParts.h"
 
@@ -302,6 +303,60 @@ TEST_P (KnobPictureTest, BypassedKnobsDrawOnlyTheirTexts)
         if (hasUnit)
             texts.push_back (unitBox (s));
         EXPECT_EQ (changedOutside (picture, knob->getBounds().toFloat(), texts), 0);
+    }
+}
+
+TEST_P (KnobPictureTest, TextsSitAtTheirAnchorsWithTheirShadowsBelow)
+{
+    // Number 1.1 times and unit 1.4 times their nominal size; with a unit, the number moves
+    // up by half its growth and the unit down by half of its own; each shadow lies
+    // max (0.08 size, 0.5) below its text.
+    struct Text
+    {
+        const char* text;
+        float x, y, size, shadowOffset;
+    };
+
+    struct Case
+    {
+        const char* id;
+        float value;
+        Text number, unit;
+    };
+
+    const Case cases[] {
+        { "mix", 0.35f, { "35", 406.381f, 131.4115f, 7.975f, 0.638f }, { "%", 406.319f, 146.0038f, 7.0266f, 0.56213f } },
+        { "size", 1.0f / 3.0f, { "1.00", 651.655f, 146.557f, 8.1103f, 0.64882f }, { "", 0, 0, 0, 0 } },
+        { "low_cut", -1.0f, { "80.0", 383.817f, 365.89965f, 7.2237f, 0.5779f }, { "Hz", 383.738f, 378.7392f, 6.3644f, 0.50915f } },
+    };
+
+    openAtHalf (true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        if (c.value >= 0.0f)
+            fixture.setNormalised (c.id, c.value);
+        else
+            fixture.setNormalised (c.id, fixture.parameter (c.id).getDefaultValue());
+
+        auto& knob = *fixture.console().findKnob (c.id);
+        const auto picture = contributionOf (fixture, knob, pixelsPerUnit());
+
+        auto expected = picture.without.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (pixelsPerUnit()));
+            for (const auto* t : { &c.number, &c.unit })
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.addTransform (juce::AffineTransform::translation (0.0f, t->shadowOffset));
+                gui::drawValueText (g, t->text, t->x, t->y, t->size, juce::Colour (0x59000000));
+            }
+            gui::drawValueText (g, c.number.text, c.number.x, c.number.y, c.number.size, juce::Colour (0xFFF6F7F6));
+            gui::drawValueText (g, c.unit.text, c.unit.x, c.unit.y, c.unit.size, juce::Colour (0xFFE7E7E6));
+        }
+
+        EXPECT_EQ (countChangedPixels (picture.with, expected, knob.getBounds().toFloat(), pixelsPerUnit(), 1), 0);
     }
 }
 
