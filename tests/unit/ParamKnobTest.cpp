@@ -54,6 +54,15 @@ public:
 // mix is linear; predelay and the dial's decay are skewed.
 const char* const kDrivenControls[] { "mix", "predelay", "decay" };
 
+// The dial and every knob.
+std::vector<const char*> allControls()
+{
+    std::vector<const char*> ids { "decay" };
+    for (const auto& spec : kKnobSpecs)
+        ids.push_back (spec.id);
+    return ids;
+}
+
 struct Move
 {
     float dy;   // from the press position, console units, down is positive
@@ -123,11 +132,7 @@ TEST (ParamKnobDrag, MovingSidewaysSendsNoRoundingDifferences)
     // Every height of a full-range drag, each followed by a sideways move at that height.
     // The second event computes the value the first one sent; where a skewed range does not
     // convert there and back exactly, the difference is rounding and no news to the host.
-    std::vector<const char*> ids { "decay" };
-    for (const auto& spec : kKnobSpecs)
-        ids.push_back (spec.id);
-
-    for (const auto* id : ids)
+    for (const auto* id : allControls())
     {
         SCOPED_TRACE (id);
         KnobUnderTest knob (id);
@@ -208,11 +213,7 @@ TEST (ParamKnobDoubleClick, SendsNothingWhenTheValueIsAlreadyTheDefault)
 {
     // Every knob and the dial, at the default a new processor starts with and at the
     // default as a previous double click left it.
-    std::vector<const char*> ids { "decay" };
-    for (const auto& spec : kKnobSpecs)
-        ids.push_back (spec.id);
-
-    for (const auto* id : ids)
+    for (const auto* id : allControls())
     {
         SCOPED_TRACE (id);
         KnobUnderTest knob (id);
