@@ -67,7 +67,10 @@ void ParamKnob::mouseDrag (const juce::MouseEvent& event)
 
     const float range = fineDrag ? kFineDragRange : kDragRange;
     const float v = juce::jlimit (0.0f, 1.0f, dragStartValue - (event.position.y - dragStartY) / range);
-    attachment.setValueAsPartOfGesture (param.convertFrom0to1 (v));
+    const float value = param.convertFrom0to1 (v);
+
+    if (changesValue (value))
+        attachment.setValueAsPartOfGesture (value);
 }
 
 void ParamKnob::mouseUp (const juce::MouseEvent&)
@@ -80,9 +83,20 @@ void ParamKnob::mouseUp (const juce::MouseEvent&)
     repaint();
 }
 
+bool ParamKnob::changesValue (float value) const
+{
+    // The attachment sends anything not bit-identical to the current value. A skewed range
+    // does not always convert there and back exactly, so a sideways mouse move would send
+    // the value the host already has again; a rounding difference is no change.
+    return ! juce::approximatelyEqual (param.convertTo0to1 (value), param.getValue());
+}
+
 void ParamKnob::sendValue (float normalisedValue)
 {
     const float value = param.convertFrom0to1 (normalisedValue);
+
+    if (! changesValue (value))
+        return;
 
     if (dragging)
         attachment.setValueAsPartOfGesture (value);

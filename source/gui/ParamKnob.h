@@ -35,6 +35,7 @@ protected:
 
 private:
     void anchorDrag (const juce::MouseEvent& event);
+    bool changesValue (float value) const;
     void sendValue (float normalisedValue);
 
     juce::ParameterAttachment attachment;

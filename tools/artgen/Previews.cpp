@@ -3,6 +3,7 @@
 #include "ControlStyle.h"
 
 #include "gui/console/KnobSpecs.h"
+#include "gui/console/ValueTextParts.h"
 #include "processor/QuorvelVerbProcessor.h"
 
 namespace quorvel::artgen
@@ -83,15 +84,6 @@ void drawSampleText (juce::Graphics& g, const juce::String& text, float x, float
     drawCentredText (g, text, font, x, y + size * 0.5f + juce::jmax (0.08f * size, 0.5f), juce::Colour (0x59000000));
     drawCentredText (g, text, font, x, y + size * 0.5f, colour);
 }
-// A knob's value text split the way the console prints it: the number, then a smaller unit.
-std::pair<juce::String, juce::String> splitValueText (const juce::String& text)
-{
-    if (text.containsChar (' '))
-        return { text.upToFirstOccurrenceOf (" ", false, false), text.fromFirstOccurrenceOf (" ", false, false) };
-    if (text.endsWithChar ('%'))
-        return { text.dropLastCharacters (1), "%" };
-    return { text, {} };
-}
 } // namespace
 
 juce::Image drawPreview (const ArtSet& art, float value)
@@ -115,7 +107,7 @@ juce::Image drawPreview (const ArtSet& art, float value)
         const bool hasUnit = spec.unitSize > 0.0f;
         const float numberSize = 1.1f * spec.valueSize;
         const float numberY = hasUnit ? spec.valueY - (numberSize - spec.valueSize) * 0.5f : spec.valueY;
-        const auto [number, unit] = splitValueText (textAt (spec.id));
+        const auto [number, unit] = ValueTextParts::split (textAt (spec.id));
         if (spec.valueSize > 0.0f)
             drawSampleText (g, number, spec.valueX, numberY, numberSize, juce::Colour (0xfff6f7f6));
         if (hasUnit)

@@ -3,31 +3,14 @@
 #include "ArtCanvas.h"
 #include "ArtGenerators.h"
 
+#include "gui/console/ConsoleKnob.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
 
 namespace
 {
-juce::Colour averageOpaqueColour (const juce::Image& image)
-{
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    double r = 0, g = 0, b = 0;
-    int count = 0;
-    for (int y = 0; y < data.height; y += 2)
-        for (int x = 0; x < data.width; x += 2)
-        {
-            const auto c = data.getPixelColour (x, y);
-            if (c.getAlpha() > 200)
-            {
-                r += c.getRed(); g += c.getGreen(); b += c.getBlue();
-                ++count;
-            }
-        }
-    if (count == 0)
-        return juce::Colour (0xffff781e);
-    return juce::Colour ((juce::uint8) (r / count), (juce::uint8) (g / count), (juce::uint8) (b / count));
-}
 // Previews are kept at one pixel per console unit: what the console shows at 100 %.
 juce::Image atConsoleSize (const juce::Image& preview)
 {
@@ -65,7 +48,7 @@ int main (int argc, char** argv)
         std::cout << file.getFileName() << "  " << image.getWidth() << " x " << image.getHeight()
                   << "  " << file.getSize() << " bytes";
         if (name.startsWith ("arc_") || name == "decay_lit")
-            std::cout << "  accent " << averageOpaqueColour (image).toDisplayString (false);
+            std::cout << "  accent " << quorvel::gui::console::ConsoleKnob::accentOf (image).toDisplayString (false);
         std::cout << "\n";
     }
 
