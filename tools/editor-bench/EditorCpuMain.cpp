@@ -1,0 +1,272 @@
+// The editor's cost in our host under X11: the built plug-in loaded through our host library,
+// its editor embedded in a host window, repaints counted from outside the process's drawing
+// code (the X server's DAMAGE reports on the host window and every window inside it).
+//   1. at rest and silent: the plug-in active but idle, the editor's timer running;
+//   2. while noise plays through the plug-in in real time (meters, rings and the ducking
+//      gauge moving), at host scales 1 and 2;
+//   3. after the noise stops (silence still processed): the time until the console is still,
+//      then at rest again.
+//   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]
+// --check exits non-zero when anything was drawn at rest or nothing while playing.
+#include "CpuClocks.h"
+#include "NoisePlayer.h"
+#include "RepaintObserver.h"
+
+#include "GuiSession.h"
+#include "PluginInstance.h"
+#include "PluginLibrary.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+using namespace quorvel;
+using namespace std::chrono_literals;
+
+constexpr double kRate = 48000.0;
+constexpr uint32_t kBlock = 512;
+constexpr double kStillAfterSeconds = 1.0;   // no repaint for this long: back at rest
+constexpr double kLongestFadeSeconds = 90.0;
+
+struct Options
+{
+    std::string pluginPath;
+    double settleSeconds = 2.0;
+    double restSeconds = 10.0;
+    double playSeconds = 10.0;
+    double duck = 0.5;
+    bool check = false;
+};
+
+bool parse (int argc, char** argv, Options& options)
+{
+    if (argc < 2)
+        return false;
+    options.pluginPath = argv[1];
+    for (int i = 2; i < argc; ++i)
+    {
+        const auto number = [&] { return i + 1 < argc ? std::atof (argv[++i]) : -1.0; };
+        if (std::strcmp (argv[i], "--settle") == 0) options.settleSeconds = number();
+        else if (std::strcmp (argv[i], "--rest") == 0) options.restSeconds = number();
+        else if (std::strcmp (argv[i], "--play") == 0) options.playSeconds = number();
+        else if (std::strcmp (argv[i], "--duck") == 0) options.duck = number();
+        else if (std::strcmp (argv[i], "--check") == 0) options.check = true;
+        else return false;
+    }
+    return options.settleSeconds >= 0 && options.restSeconds > 0 && options.playSeconds > 0 && options.duck >= 0 && options.duck <= 1;
+}
+
+std::chrono::milliseconds millis (double seconds) { return std::chrono::milliseconds (static_cast<long> (seconds * 1000.0)); }
+
+// CPU and drawing over one stretch of the host's main loop (drawing only when observed).
+class Measurement
+{
+public:
+    Measurement (bench::RepaintObserver* watched, const bench::NoisePlayer* audio)
+        : observer (watched), player (audio)
+    {
+        if (observer != nullptr)
+            observer->reset();
+        start = sample();
+    }
+
+    bench::RepaintObserver::Counts finish()
+    {
+        const auto end = sample();
+        seconds = end.wall - start.wall;
+        processShare = (end.process - start.process) / seconds;
+        systemShare = (end.system - start.system) / seconds;
+        mainShare = (end.main - start.main) / seconds;
+        serverShare = start.server >= 0.0 && end.server >= 0.0 ? (end.server - start.server) / seconds : -1.0;
+        audioShare = (end.audio - start.audio) / seconds;
+        mainWakeUps = double (end.mainWakeUps - start.mainWakeUps) / seconds;
+        if (observer != nullptr)
+            counts = observer->counts();
+        return counts;
+    }
+
+    void print (const char* what) const
+    {
+        std::printf ("%s (%.1f s)\n", what, seconds);
+        if (observer != nullptr)
+            std::printf ("  repaints: %llu (%.1f per second), %llu drawing requests, %.2f Mpixel drawn per second\n",
+                         (unsigned long long) counts.repaints, double (counts.repaints) / seconds,
+                         (unsigned long long) counts.rectangles, double (counts.pixels) / seconds * 1.0e-6);
+        std::printf ("  CPU, %% of one core: process %.2f %% (%.2f %% of it in the kernel), main thread %.2f %% (%.0f wake-ups per second)",
+                     processShare * 100.0, systemShare * 100.0, mainShare * 100.0, mainWakeUps);
+        if (player != nullptr)
+            std::printf (", audio thread %.2f %%", audioShare * 100.0);
+        if (serverShare >= 0.0)
+            std::printf (", X server %.2f %%", serverShare * 100.0);
+        std::printf ("\n");
+    }
+
+    double processShare = 0.0, mainShare = 0.0;
+
+private:
+    struct Sample
+    {
+        double wall, process, main, server, audio, system;
+        long mainWakeUps;
+    };
+
+    Sample sample() const
+    {
+        return { bench::wallSeconds(), bench::processCpuSeconds(), bench::threadCpuSeconds(), bench::displayServerCpuSeconds(),
+                 player != nullptr ? player->audioThreadSeconds() : 0.0, bench::processSystemCpuSeconds(),
+                 bench::threadVoluntarySwitches() };
+    }
+
+    bench::RepaintObserver* observer;
+    const bench::NoisePlayer* player;
+    Sample start {};
+    double seconds = 0, systemShare = 0, serverShare = 0, audioShare = 0, mainWakeUps = 0;
+    bench::RepaintObserver::Counts counts;
+};
+
+struct Verdict
+{
+    bool drewAtRest = false;
+    bool drewWhilePlaying = true;
+};
+
+// Pumps the main loop until a whole stretch of kStillAfterSeconds passes without drawing;
+// returns the seconds that took, or a negative value at the limit.
+double waitUntilStill (host::GuiSession& session, bench::RepaintObserver& observer)
+{
+    const double start = bench::wallSeconds();
+    double lastDrawing = start;
+    uint64_t seen = observer.counts().repaints;
+
+    while (bench::wallSeconds() - start < kLongestFadeSeconds)
+    {
+        session.run (100ms);
+        const auto now = observer.counts().repaints;
+        if (now != seen)
+        {
+            seen = now;
+            lastDrawing = bench::wallSeconds();
+        }
+        else if (bench::wallSeconds() - lastDrawing >= kStillAfterSeconds)
+            return lastDrawing - start;
+    }
+    return -1.0;
+}
+
+bool runAtScale (host::PluginInstance& instance, double scale, const Options& options, clap_id duckId, double duckValue,
+                 double hostLoopShare, Verdict& verdict)
+{
+    host::GuiSession session (instance);
+    std::string error;
+    if (! session.open (scale, error))
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
+        return false;
+    }
+    session.run (200ms);
+
+    auto observer = bench::RepaintObserver::watch ("qvhost", error);
+    if (observer == nullptr)
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
+        return false;
+    }
+
+    std::printf ("\n== host scale %.0f: editor %u x %u, watching window 0x%lx and %zu windows in all\n", scale, session.width(),
+                 session.height(), observer->windowId(), observer->watchedWindowCount());
+
+    session.run (millis (options.settleSeconds));
+    {
+        Measurement rest (observer.get(), nullptr);
+        session.run (millis (options.restSeconds));
+        const auto counts = rest.finish();
+        verdict.drewAtRest |= counts.repaints != 0;
+        rest.print ("at rest, silent (plug-in active, no audio processed)");
+        const double editorShare = rest.processShare - hostLoopShare;
+        std::printf ("  the editor's part (process less the host loop alone): %.2f %%\n", editorShare * 100.0);
+        std::printf ("  target, no repaint and under 1 %% of one core: %s (process), %s (the editor's part)\n",
+                     counts.repaints == 0 && rest.processShare < 0.01 ? "met" : "NOT met",
+                     counts.repaints == 0 && editorShare < 0.01 ? "met" : "NOT met");
+    }
+
+    {
+        bench::NoisePlayer player (instance, kBlock, std::make_pair (duckId, duckValue));
+        session.run (1s); // the meters and rings get going
+        {
+            Measurement playing (observer.get(), &player);
+            session.run (millis (options.playSeconds));
+            verdict.drewWhilePlaying &= playing.finish().repaints > 0;
+            playing.print ("playing noise (-12 dBFS peak, swelling), ducking at 0.5");
+        }
+
+        player.silence();
+        const double stillAfter = waitUntilStill (session, *observer);
+        if (stillAfter >= 0.0)
+            std::printf ("after the noise stops (silence processed): still after %.1f s\n", stillAfter);
+        else
+            std::printf ("after the noise stops (silence processed): still drawing after %.0f s\n", kLongestFadeSeconds);
+
+        Measurement silent (observer.get(), &player);
+        session.run (millis (std::min (options.restSeconds, 5.0)));
+        silent.finish();
+        silent.print ("at rest again, silence processed");
+        std::printf ("  audio blocks: %llu, late: %llu\n", (unsigned long long) player.blocks(), (unsigned long long) player.lateBlocks());
+    }
+
+    session.close();
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options options;
+    if (! parse (argc, argv, options))
+    {
+        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]\n");
+        return 2;
+    }
+
+    std::string error;
+    auto library = host::PluginLibrary::open (options.pluginPath, error);
+    auto instance = library != nullptr ? host::PluginInstance::create (*library, "", error) : nullptr;
+    if (instance == nullptr)
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
+        return 1;
+    }
+    instance->host().setEchoLog (false);
+
+    const auto duck = instance->findParam ("Ducking");
+    if (! duck || ! instance->activate (kRate, kBlock))
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: no ducking parameter, or activation failed\n");
+        return 1;
+    }
+    const double duckValue = duck->minValue + options.duck * (duck->maxValue - duck->minValue);
+
+    std::printf ("Editor CPU and repaints in our host: %s at %.0f Hz, blocks of %u\n", options.pluginPath.c_str(), kRate, kBlock);
+    std::printf ("repaints counted by the X server's DAMAGE reports (a burst of drawing = one repaint)\n");
+
+    // What the host's own main loop costs with the plug-in active and no editor open.
+    Measurement hostLoop (nullptr, nullptr);
+    instance->runMainLoop (millis (options.restSeconds));
+    hostLoop.finish();
+    hostLoop.print ("\nthe host's main loop alone (plug-in active, no editor)");
+
+    Verdict verdict;
+    for (const double scale : { 1.0, 2.0 })
+        if (! runAtScale (*instance, scale, options, duck->id, duckValue, hostLoop.processShare, verdict))
+            return 1;
+
+    std::printf ("\ncheck: %s at rest, %s while playing\n", verdict.drewAtRest ? "DRAWING" : "nothing drawn",
+                 verdict.drewWhilePlaying ? "drawing" : "NOTHING drawn");
+    if (options.check && (verdict.drewAtRest || ! verdict.drewWhilePlaying))
+        return 1;
+    return 0;
+}
