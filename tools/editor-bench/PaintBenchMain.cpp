@@ -12,7 +12,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,17 +20,13 @@
 namespace
 {
 using quorvel::bench::FrameStats;
-using Clock = std::chrono::steady_clock;
+using quorvel::bench::FrameTime;
+using quorvel::bench::Stopwatch;
 
 constexpr int kSweepTicks = 55;   // the sweep clock reaches its end on the 55th tick
 constexpr int kFadeTicks = 10;    // from lit to dark
 constexpr int kWarmUpFrames = 10;
 constexpr double kFrameBudgetMs = 16.0;
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
 
 // One editor on its own processor, painted whole into an image of the device size.
 class OffscreenConsole
@@ -52,22 +47,29 @@ public:
         editor.reset();
     }
 
-    double paint()
+    FrameTime paint()
     {
-        const auto start = Clock::now();
+        const Stopwatch stopwatch;
         image.clear (image.getBounds());
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         editor->paintEntireComponent (g, true);
-        return millisecondsSince (start);
+        return stopwatch.elapsed();
     }
 
-    double tickAndPaint()
+    FrameTime tickAndPaint()
     {
-        const auto start = Clock::now();
+        const Stopwatch stopwatch;
         editor->timerCallback();
         paint();
-        return millisecondsSince (start);
+        return stopwatch.elapsed();
+    }
+
+    FrameTime tickOnly()
+    {
+        const Stopwatch stopwatch;
+        editor->timerCallback();
+        return stopwatch.elapsed();
     }
 
     void tick (int count)
@@ -102,6 +104,15 @@ private:
     float scale;
     juce::Image image;
 };
+
+// The tick with nothing to change: what the editor's own code costs 60 times a second at rest.
+FrameStats ticksAtRest (OffscreenConsole& console, int frames)
+{
+    FrameStats stats;
+    for (int i = 0; i < frames * 10; ++i)
+        stats.add (console.tickOnly());
+    return stats;
+}
 
 FrameStats paintAtRest (OffscreenConsole& console, int frames)
 {
@@ -167,9 +178,10 @@ int main (int argc, char** argv)
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
     std::printf ("Console paint, offscreen (whole editor cleared and painted into an image, as the window peer does)\n");
+    std::printf ("CPU: this thread's CPU time; wall: including any wait for a core on a busy machine\n");
     std::printf ("frames per figure: %d, sweep rounds: %d (after one warm-up round)\n\n", frames, rounds);
 
-    bool sweepWithinBudget = true;
+    bool sweepCpuWithinBudget = true, sweepWallWithinBudget = true;
 
     for (const float scale : { 1.0f, 2.0f })
     {
@@ -177,20 +189,31 @@ int main (int argc, char** argv)
         std::printf ("scale %.0f (%d x %d pixels)\n", double (scale), juce::roundToInt (900 * scale), juce::roundToInt (460 * scale));
 
         paintAtRest (console, frames).print ("lit, at rest: paint");
+        if (scale == 1.0f)
+        {
+            const auto ticks = ticksAtRest (console, frames);
+            std::printf ("  %-42s CPU median %7.4f  mean %7.4f ms: %.4f %% of one core at 60 ticks per second\n",
+                         "lit, at rest: tick alone (nothing changes)", ticks.medianCpu(), ticks.meanCpu(), ticks.meanCpu() * 60.0 / 10.0);
+        }
 
         FrameStats firstRound;
         const auto sweep = powerUpSweeps (console, rounds, firstRound);
         sweep.print ("power-up sweep: tick + paint");
         firstRound.print ("  first sweep (warm-up round)");
-        std::printf ("  %-44s %zu of %zu frames over %.0f ms\n", "  sweep frames over budget:", sweep.countAbove (kFrameBudgetMs),
-                     sweep.milliseconds.size(), kFrameBudgetMs);
+        std::printf ("    sweep frames over %.0f ms: %zu of %zu by CPU time, %zu by wall-clock time\n", kFrameBudgetMs,
+                     sweep.cpuAbove (kFrameBudgetMs) + firstRound.cpuAbove (kFrameBudgetMs), sweep.size() + firstRound.size(),
+                     sweep.wallAbove (kFrameBudgetMs) + firstRound.wallAbove (kFrameBudgetMs));
         if (scale == 1.0f)
-            sweepWithinBudget = sweep.worst() < kFrameBudgetMs && firstRound.worst() < kFrameBudgetMs;
+        {
+            sweepCpuWithinBudget = sweep.worstCpu() < kFrameBudgetMs && firstRound.worstCpu() < kFrameBudgetMs;
+            sweepWallWithinBudget = sweep.worstWall() < kFrameBudgetMs && firstRound.worstWall() < kFrameBudgetMs;
+        }
 
         displaysMoving (console, frames).print ("displays moving: tick + paint");
         std::printf ("\n");
     }
 
-    std::printf ("target, every sweep frame at scale 1 under %.0f ms: %s\n", kFrameBudgetMs, sweepWithinBudget ? "met" : "NOT met");
+    std::printf ("target, every sweep frame at scale 1 under %.0f ms: %s by CPU time, %s by wall-clock time\n", kFrameBudgetMs,
+                 sweepCpuWithinBudget ? "met" : "NOT met", sweepWallWithinBudget ? "met" : "NOT met");
     return 0;
 }
