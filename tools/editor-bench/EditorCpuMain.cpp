@@ -2,9 +2,10 @@
 // its editor embedded in a host window, repaints counted from outside the process's drawing
 // code (the X server's DAMAGE reports on the host window and every window inside it).
 //   1. at rest and silent: the plug-in active but idle, the editor's timer running;
-//   2. while noise plays through the plug-in in real time (meters, rings and the ducking
+//   2. the power switched off and on by the host: the fade and the power-up sweep;
+//   3. while noise plays through the plug-in in real time (meters, rings and the ducking
 //      gauge moving), at host scales 1 and 2;
-//   3. after the noise stops (silence still processed): the time until the console is still,
+//   4. after the noise stops (silence still processed): the time until the console is still,
 //      then at rest again.
 //   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]
 // --check exits non-zero when anything was drawn at rest or nothing while playing.
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -129,6 +131,15 @@ private:
     bench::RepaintObserver::Counts counts;
 };
 
+// The parameters the measurements move, as CLAP ids and plain values.
+struct Controls
+{
+    clap_id duck = 0;
+    double duckValue = 0.0;
+    clap_id bypass = 0;
+    double bypassOn = 1.0, bypassOff = 0.0;
+};
+
 struct Verdict
 {
     bool drewAtRest = false;
@@ -158,7 +169,35 @@ double waitUntilStill (host::GuiSession& session, bench::RepaintObserver& observ
     return -1.0;
 }
 
-bool runAtScale (host::PluginInstance& instance, double scale, const Options& options, clap_id duckId, double duckValue,
+// One block of silence carrying a parameter value, as a host sends an automation point.
+void sendValue (host::PluginInstance& instance, clap_id id, double value)
+{
+    for (uint32_t channel = 0; channel < instance.inputChannelCount (0); ++channel)
+        std::fill_n (instance.inputChannel (0, channel), kBlock, 0.0f);
+    host::InputEventList events (4);
+    events.addParamValue (0, id, value);
+    instance.process (kBlock, &events);
+}
+
+// Switching the power off and on again from the host, as the host window shows it: the fade
+// (10 ticks) and the power-up sweep (55 ticks), each repainting on every tick.
+void measurePowerCycle (host::PluginInstance& instance, host::GuiSession& session, bench::RepaintObserver& observer,
+                        const Controls& controls)
+{
+    for (const bool on : { false, true })
+    {
+        observer.reset();
+        sendValue (instance, controls.bypass, on ? controls.bypassOff : controls.bypassOn);
+        const double took = waitUntilStill (session, observer);
+        const auto counts = observer.counts();
+        std::printf ("power switched %s by the host: %llu repaints, the last %.2f s after the switch, %.1f per second"
+                     " (the %s is %d ticks, %.2f s at 60 per second)\n",
+                     on ? "on" : "off", (unsigned long long) counts.repaints, took, counts.rate(), on ? "sweep" : "fade",
+                     on ? 55 : 10, (on ? 55 : 10) / 60.0);
+    }
+}
+
+bool runAtScale (host::PluginInstance& instance, double scale, const Options& options, const Controls& controls,
                  double hostLoopShare, Verdict& verdict)
 {
     host::GuiSession session (instance);
@@ -194,8 +233,10 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
                      counts.repaints == 0 && editorShare < 0.01 ? "met" : "NOT met");
     }
 
+    measurePowerCycle (instance, session, *observer, controls);
+
     {
-        bench::NoisePlayer player (instance, kBlock, std::make_pair (duckId, duckValue));
+        bench::NoisePlayer player (instance, kBlock, std::make_pair (controls.duck, controls.duckValue));
         session.run (1s); // the meters and rings get going
         {
             Measurement playing (observer.get(), &player);
@@ -243,12 +284,18 @@ int main (int argc, char** argv)
     instance->host().setEchoLog (false);
 
     const auto duck = instance->findParam ("Ducking");
-    if (! duck || ! instance->activate (kRate, kBlock))
+    const auto bypass = instance->findParam ("Bypass");
+    if (! duck || ! bypass || ! instance->activate (kRate, kBlock))
     {
-        std::fprintf (stderr, "quorvel_editor_cpu: no ducking parameter, or activation failed\n");
+        std::fprintf (stderr, "quorvel_editor_cpu: no ducking or bypass parameter, or activation failed\n");
         return 1;
     }
-    const double duckValue = duck->minValue + options.duck * (duck->maxValue - duck->minValue);
+    Controls controls;
+    controls.duck = duck->id;
+    controls.duckValue = duck->minValue + options.duck * (duck->maxValue - duck->minValue);
+    controls.bypass = bypass->id;
+    controls.bypassOn = bypass->maxValue;
+    controls.bypassOff = bypass->minValue;
 
     std::printf ("Editor CPU and repaints in our host: %s at %.0f Hz, blocks of %u\n", options.pluginPath.c_str(), kRate, kBlock);
     std::printf ("repaints counted by the X server's DAMAGE reports (a burst of drawing = one repaint)\n");
@@ -261,7 +308,7 @@ int main (int argc, char** argv)
 
     Verdict verdict;
     for (const double scale : { 1.0, 2.0 })
-        if (! runAtScale (*instance, scale, options, duck->id, duckValue, hostLoop.processShare, verdict))
+        if (! runAtScale (*instance, scale, options, controls, hostLoop.processShare, verdict))
             return 1;
 
     std::printf ("\ncheck: %s at rest, %s while playing\n", verdict.drewAtRest ? "DRAWING" : "nothing drawn",

@@ -142,7 +142,11 @@ void RepaintObserver::run()
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&> (event);
             std::lock_guard<std::mutex> lock (mutex);
             if (! haveLastTime || damage.timestamp - lastServerTime > kSameRepaintMs)
-                ++current.repaints;
+            {
+                if (current.repaints++ == 0)
+                    current.firstStartMs = damage.timestamp;
+                current.lastStartMs = damage.timestamp;
+            }
             haveLastTime = true;
             lastServerTime = damage.timestamp;
             ++current.rectangles;

@@ -31,6 +31,13 @@ public:
         uint64_t repaints = 0;     // separate bursts of drawing
         uint64_t rectangles = 0;   // drawing requests
         uint64_t pixels = 0;       // their area, summed
+        unsigned long firstStartMs = 0, lastStartMs = 0; // server time of the first and last repaint
+
+        // Repaints per second between the first and the last one; 0 with fewer than two.
+        double rate() const noexcept
+        {
+            return repaints > 1 && lastStartMs > firstStartMs ? double (repaints - 1) * 1000.0 / double (lastStartMs - firstStartMs) : 0.0;
+        }
     };
 
     Counts counts() const;
