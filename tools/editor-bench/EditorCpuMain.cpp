@@ -8,7 +8,8 @@
 //   4. after the noise stops (silence still processed): the time until the console is still,
 //      then at rest again.
 //   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]
-// --check exits non-zero when anything was drawn at rest or nothing while playing.
+// --check exits non-zero when anything was drawn at rest (before or after playing), nothing
+// while playing, or the console never came to rest after the noise stopped.
 #include "CpuClocks.h"
 #include "NoisePlayer.h"
 #include "RepaintObserver.h"
@@ -144,6 +145,7 @@ struct Verdict
 {
     bool drewAtRest = false;
     bool drewWhilePlaying = true;
+    bool stillAfterPlaying = true;
 };
 
 // Pumps the main loop until a whole stretch of kStillAfterSeconds passes without drawing;
@@ -242,11 +244,13 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
             Measurement playing (observer.get(), &player);
             session.run (millis (options.playSeconds));
             verdict.drewWhilePlaying &= playing.finish().repaints > 0;
-            playing.print ("playing noise (-12 dBFS peak, swelling), ducking at 0.5");
+            const auto what = "playing noise (-12 dBFS peak, swelling), ducking at " + std::to_string (options.duck);
+            playing.print (what.c_str());
         }
 
         player.silence();
         const double stillAfter = waitUntilStill (session, *observer);
+        verdict.stillAfterPlaying &= stillAfter >= 0.0;
         if (stillAfter >= 0.0)
             std::printf ("after the noise stops (silence processed): still after %.1f s\n", stillAfter);
         else
@@ -254,7 +258,7 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
 
         Measurement silent (observer.get(), &player);
         session.run (millis (std::min (options.restSeconds, 5.0)));
-        silent.finish();
+        verdict.drewAtRest |= silent.finish().repaints != 0;
         silent.print ("at rest again, silence processed");
         std::printf ("  audio blocks: %llu, late: %llu\n", (unsigned long long) player.blocks(), (unsigned long long) player.lateBlocks());
     }
@@ -311,9 +315,9 @@ int main (int argc, char** argv)
         if (! runAtScale (*instance, scale, options, controls, hostLoop.processShare, verdict))
             return 1;
 
-    std::printf ("\ncheck: %s at rest, %s while playing\n", verdict.drewAtRest ? "DRAWING" : "nothing drawn",
-                 verdict.drewWhilePlaying ? "drawing" : "NOTHING drawn");
-    if (options.check && (verdict.drewAtRest || ! verdict.drewWhilePlaying))
+    std::printf ("\ncheck: %s at rest, %s while playing, %s after playing\n", verdict.drewAtRest ? "DRAWING" : "nothing drawn",
+                 verdict.drewWhilePlaying ? "drawing" : "NOTHING drawn", verdict.stillAfterPlaying ? "still" : "NEVER still");
+    if (options.check && (verdict.drewAtRest || ! verdict.drewWhilePlaying || ! verdict.stillAfterPlaying))
         return 1;
     return 0;
 }
