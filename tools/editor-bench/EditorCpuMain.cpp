@@ -8,6 +8,7 @@
 //   4. after the noise stops (silence still processed): the time until the console is still,
 //      then at rest again.
 //   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]
+// Without a display it does nothing and exits with 77.
 // --check exits non-zero when anything was drawn at rest (before or after playing), nothing
 // while playing, or the console never came to rest after the noise stopped.
 #include "CpuClocks.h"
@@ -35,6 +36,7 @@ constexpr double kRate = 48000.0;
 constexpr uint32_t kBlock = 512;
 constexpr double kStillAfterSeconds = 1.0;   // no repaint for this long: back at rest
 constexpr double kLongestFadeSeconds = 90.0;
+constexpr int kSkipped = 77;                 // no display to open the editor on
 
 struct Options
 {
@@ -244,8 +246,9 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
             Measurement playing (observer.get(), &player);
             session.run (millis (options.playSeconds));
             verdict.drewWhilePlaying &= playing.finish().repaints > 0;
-            const auto what = "playing noise (-12 dBFS peak, swelling), ducking at " + std::to_string (options.duck);
-            playing.print (what.c_str());
+            char what[96];
+            std::snprintf (what, sizeof (what), "playing noise (-12 dBFS peak, swelling), ducking at %.2f", options.duck);
+            playing.print (what);
         }
 
         player.silence();
@@ -275,6 +278,12 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]\n");
         return 2;
+    }
+
+    if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
+    {
+        std::printf ("DISPLAY is not set: skipped (run it under xvfb-run)\n");
+        return kSkipped;
     }
 
     std::string error;
