@@ -1,9 +1,10 @@
 #pragma once
 
+#include "CpuClocks.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <numeric>
 #include <vector>
 
@@ -29,12 +30,7 @@ public:
     }
 
 private:
-    static double threadCpuMs()
-    {
-        timespec now {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-        return double (now.tv_sec) * 1.0e3 + double (now.tv_nsec) * 1.0e-6;
-    }
+    static double threadCpuMs() { return threadCpuSeconds() * 1.0e3; }
 
     std::chrono::steady_clock::time_point wallStart;
     double cpuStart;

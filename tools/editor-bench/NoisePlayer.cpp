@@ -1,10 +1,10 @@
 #include "NoisePlayer.h"
 
+#include "CpuClocks.h"
 #include "TestSignals.h"
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 namespace quorvel::bench
 {
@@ -12,13 +12,6 @@ namespace
 {
 constexpr double kSwellHz = 0.4;
 constexpr double kNoiseSeconds = 10.0;
-
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return double (now.tv_sec) + double (now.tv_nsec) * 1.0e-9;
-}
 } // namespace
 
 NoisePlayer::NoisePlayer (host::PluginInstance& owner, uint32_t block, std::optional<std::pair<clap_id, double>> firstBlockParam)
