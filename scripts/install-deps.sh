@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   juce-modules-source
   libgtest-dev
+  libxdamage-dev
   xvfb xauth x11-apps libx11-dev
   fonts-inter
   zam-plugins

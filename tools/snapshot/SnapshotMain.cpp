@@ -1,8 +1,11 @@
 // Renders the real editor offscreen (no display needed) and writes it as a PNG.
 //   quorvel_snapshot OUT.png [--scale S] [--bypassed] [--program N] [--set id=normalised]...
 //                    [--ticks N] [--duck DB] [--wet PEAK] [--levels PEAK] [--power-up-ticks N]
+//                    [--noise SECONDS]
 // --power-up-ticks opens the editor bypassed, switches the power on and shows the sweep
 // after N ticks of the editor's timer.
+// --noise plays stereo noise through the processor for that long, one 60th of a second
+// between two ticks, so the meters, rings and ducking gauge show what the reverb publishes.
 #include "gui/QuorvelVerbEditor.h"
 #include "processor/QuorvelVerbProcessor.h"
 
@@ -17,8 +20,19 @@ int usage()
 {
     std::fprintf (stderr, "usage: quorvel_snapshot OUT.png [--scale S] [--bypassed] [--program N] "
                           "[--set id=normalised]... [--ticks N] [--duck DB] [--wet PEAK] [--levels PEAK] "
-                          "[--power-up-ticks N]\n");
+                          "[--power-up-ticks N] [--noise SECONDS]\n");
     return 2;
+}
+
+constexpr double kNoiseRate = 48000.0;
+constexpr int kSamplesPerTick = 800; // 1/60 s
+
+// White noise at -12 dBFS peak, different on each side, the same on every run.
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
 }
 } // namespace
 
@@ -35,6 +49,7 @@ int main (int argc, char** argv)
     int ticks = 0;
     int powerUpTicks = -1;
     float duckDb = 0.0f, wet = 0.0f, levels = 0.0f;
+    double noiseSeconds = 0.0;
 
     auto processor = std::make_unique<quorvel::QuorvelVerbProcessor>();
 
@@ -70,6 +85,8 @@ int main (int argc, char** argv)
             wet = next().getFloatValue();
         else if (arg == "--levels")
             levels = next().getFloatValue();
+        else if (arg == "--noise")
+            noiseSeconds = next().getDoubleValue();
         else
             return usage();
     }
@@ -89,6 +106,21 @@ int main (int argc, char** argv)
             processor->apvts.getParameter ("bypass")->setValueNotifyingHost (0.0f);
             for (int t = 0; t < powerUpTicks; ++t)
                 editor.timerCallback();
+        }
+
+        if (noiseSeconds > 0.0)
+        {
+            processor->prepareToPlay (kNoiseRate, kSamplesPerTick);
+            juce::AudioBuffer<float> buffer (2, kSamplesPerTick);
+            juce::MidiBuffer midi;
+            juce::Random random (1);
+            const int noiseTicks = juce::roundToInt (noiseSeconds * kNoiseRate / kSamplesPerTick);
+            for (int t = 0; t < noiseTicks; ++t)
+            {
+                fillWithNoise (buffer, random);
+                processor->processBlock (buffer, midi);
+                editor.timerCallback();
+            }
         }
 
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);

@@ -1,0 +1,332 @@
+// The editor's cost in our host under X11: the built plug-in loaded through our host library,
+// its editor embedded in a host window, repaints counted from outside the process's drawing
+// code (the X server's DAMAGE reports on the host window and every window inside it).
+//   1. at rest and silent: the plug-in active but idle, the editor's timer running;
+//   2. the power switched off and on by the host: the fade and the power-up sweep;
+//   3. while noise plays through the plug-in in real time (meters, rings and the ducking
+//      gauge moving), at host scales 1 and 2;
+//   4. after the noise stops (silence still processed): the time until the console is still,
+//      then at rest again.
+//   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]
+// Without a display it does nothing and exits with 77.
+// --check exits non-zero when anything was drawn at rest (before or after playing), nothing
+// while playing, or the console never came to rest after the noise stopped.
+#include "CpuClocks.h"
+#include "NoisePlayer.h"
+#include "RepaintObserver.h"
+
+#include "GuiSession.h"
+#include "PluginInstance.h"
+#include "PluginLibrary.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace
+{
+using namespace quorvel;
+using namespace std::chrono_literals;
+
+constexpr double kRate = 48000.0;
+constexpr uint32_t kBlock = 512;
+constexpr double kStillAfterSeconds = 1.0;   // no repaint for this long: back at rest
+constexpr double kLongestFadeSeconds = 90.0;
+constexpr int kSkipped = 77;                 // no display to open the editor on
+
+struct Options
+{
+    std::string pluginPath;
+    double settleSeconds = 2.0;
+    double restSeconds = 10.0;
+    double playSeconds = 10.0;
+    double duck = 0.5;
+    bool check = false;
+};
+
+bool parse (int argc, char** argv, Options& options)
+{
+    if (argc < 2)
+        return false;
+    options.pluginPath = argv[1];
+    for (int i = 2; i < argc; ++i)
+    {
+        const auto number = [&] { return i + 1 < argc ? std::atof (argv[++i]) : -1.0; };
+        if (std::strcmp (argv[i], "--settle") == 0) options.settleSeconds = number();
+        else if (std::strcmp (argv[i], "--rest") == 0) options.restSeconds = number();
+        else if (std::strcmp (argv[i], "--play") == 0) options.playSeconds = number();
+        else if (std::strcmp (argv[i], "--duck") == 0) options.duck = number();
+        else if (std::strcmp (argv[i], "--check") == 0) options.check = true;
+        else return false;
+    }
+    return options.settleSeconds >= 0 && options.restSeconds > 0 && options.playSeconds > 0 && options.duck >= 0 && options.duck <= 1;
+}
+
+std::chrono::milliseconds millis (double seconds) { return std::chrono::milliseconds (static_cast<long> (seconds * 1000.0)); }
+
+// CPU and drawing over one stretch of the host's main loop (drawing only when observed).
+class Measurement
+{
+public:
+    Measurement (bench::RepaintObserver* watched, const bench::NoisePlayer* audio)
+        : observer (watched), player (audio)
+    {
+        if (observer != nullptr)
+            observer->reset();
+        start = sample();
+    }
+
+    bench::RepaintObserver::Counts finish()
+    {
+        const auto end = sample();
+        seconds = end.wall - start.wall;
+        processShare = (end.process - start.process) / seconds;
+        systemShare = (end.system - start.system) / seconds;
+        mainShare = (end.main - start.main) / seconds;
+        serverShare = start.server >= 0.0 && end.server >= 0.0 ? (end.server - start.server) / seconds : -1.0;
+        audioShare = (end.audio - start.audio) / seconds;
+        mainWakeUps = double (end.mainWakeUps - start.mainWakeUps) / seconds;
+        if (observer != nullptr)
+            counts = observer->counts();
+        return counts;
+    }
+
+    void print (const char* what) const
+    {
+        std::printf ("%s (%.1f s)\n", what, seconds);
+        if (observer != nullptr)
+            std::printf ("  repaints: %llu (%.1f per second), %llu drawing requests, %.2f Mpixel drawn per second\n",
+                         (unsigned long long) counts.repaints, double (counts.repaints) / seconds,
+                         (unsigned long long) counts.rectangles, double (counts.pixels) / seconds * 1.0e-6);
+        std::printf ("  CPU, %% of one core: process %.2f %% (%.2f %% of it in the kernel), main thread %.2f %% (%.0f wake-ups per second)",
+                     processShare * 100.0, systemShare * 100.0, mainShare * 100.0, mainWakeUps);
+        if (player != nullptr)
+            std::printf (", audio thread %.2f %%", audioShare * 100.0);
+        if (serverShare >= 0.0)
+            std::printf (", X server %.2f %%", serverShare * 100.0);
+        std::printf ("\n");
+    }
+
+    double processShare = 0.0, mainShare = 0.0;
+
+private:
+    struct Sample
+    {
+        double wall, process, main, server, audio, system;
+        long mainWakeUps;
+    };
+
+    Sample sample() const
+    {
+        return { bench::wallSeconds(), bench::processCpuSeconds(), bench::threadCpuSeconds(), bench::displayServerCpuSeconds(),
+                 player != nullptr ? player->audioThreadSeconds() : 0.0, bench::processSystemCpuSeconds(),
+                 bench::threadVoluntarySwitches() };
+    }
+
+    bench::RepaintObserver* observer;
+    const bench::NoisePlayer* player;
+    Sample start {};
+    double seconds = 0, systemShare = 0, serverShare = 0, audioShare = 0, mainWakeUps = 0;
+    bench::RepaintObserver::Counts counts;
+};
+
+// The parameters the measurements move, as CLAP ids and plain values.
+struct Controls
+{
+    clap_id duck = 0;
+    double duckValue = 0.0;
+    clap_id bypass = 0;
+    double bypassOn = 1.0, bypassOff = 0.0;
+};
+
+struct Verdict
+{
+    bool drewAtRest = false;
+    bool drewWhilePlaying = true;
+    bool stillAfterPlaying = true;
+};
+
+// Pumps the main loop until a whole stretch of kStillAfterSeconds passes without drawing;
+// returns the seconds that took, or a negative value at the limit.
+double waitUntilStill (host::GuiSession& session, bench::RepaintObserver& observer)
+{
+    const double start = bench::wallSeconds();
+    double lastDrawing = start;
+    uint64_t seen = observer.counts().repaints;
+
+    while (bench::wallSeconds() - start < kLongestFadeSeconds)
+    {
+        session.run (100ms);
+        const auto now = observer.counts().repaints;
+        if (now != seen)
+        {
+            seen = now;
+            lastDrawing = bench::wallSeconds();
+        }
+        else if (bench::wallSeconds() - lastDrawing >= kStillAfterSeconds)
+            return lastDrawing - start;
+    }
+    return -1.0;
+}
+
+// One block of silence carrying a parameter value, as a host sends an automation point.
+void sendValue (host::PluginInstance& instance, clap_id id, double value)
+{
+    for (uint32_t channel = 0; channel < instance.inputChannelCount (0); ++channel)
+        std::fill_n (instance.inputChannel (0, channel), kBlock, 0.0f);
+    host::InputEventList events (4);
+    events.addParamValue (0, id, value);
+    instance.process (kBlock, &events);
+}
+
+// Switching the power off and on again from the host, as the host window shows it: the fade
+// (10 ticks) and the power-up sweep (55 ticks), each repainting on every tick.
+void measurePowerCycle (host::PluginInstance& instance, host::GuiSession& session, bench::RepaintObserver& observer,
+                        const Controls& controls)
+{
+    for (const bool on : { false, true })
+    {
+        observer.reset();
+        sendValue (instance, controls.bypass, on ? controls.bypassOff : controls.bypassOn);
+        const double took = waitUntilStill (session, observer);
+        const auto counts = observer.counts();
+        std::printf ("power switched %s by the host: %llu repaints, the last %.2f s after the switch, %.1f per second"
+                     " (the %s is %d ticks, %.2f s at 60 per second)\n",
+                     on ? "on" : "off", (unsigned long long) counts.repaints, took, counts.rate(), on ? "sweep" : "fade",
+                     on ? 55 : 10, (on ? 55 : 10) / 60.0);
+    }
+}
+
+bool runAtScale (host::PluginInstance& instance, double scale, const Options& options, const Controls& controls,
+                 double hostLoopShare, Verdict& verdict)
+{
+    host::GuiSession session (instance);
+    std::string error;
+    if (! session.open (scale, error))
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
+        return false;
+    }
+    session.run (200ms);
+
+    auto observer = bench::RepaintObserver::watch ("qvhost", error);
+    if (observer == nullptr)
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
+        return false;
+    }
+
+    std::printf ("\n== host scale %.0f: editor %u x %u, watching window 0x%lx and %zu windows in all\n", scale, session.width(),
+                 session.height(), observer->windowId(), observer->watchedWindowCount());
+
+    session.run (millis (options.settleSeconds));
+    {
+        Measurement rest (observer.get(), nullptr);
+        session.run (millis (options.restSeconds));
+        const auto counts = rest.finish();
+        verdict.drewAtRest |= counts.repaints != 0;
+        rest.print ("at rest, silent (plug-in active, no audio processed)");
+        const double editorShare = rest.processShare - hostLoopShare;
+        std::printf ("  the editor's part (process less the host loop alone): %.2f %%\n", editorShare * 100.0);
+        std::printf ("  target, no repaint and under 1 %% of one core: %s (process), %s (the editor's part)\n",
+                     counts.repaints == 0 && rest.processShare < 0.01 ? "met" : "NOT met",
+                     counts.repaints == 0 && editorShare < 0.01 ? "met" : "NOT met");
+    }
+
+    measurePowerCycle (instance, session, *observer, controls);
+
+    {
+        bench::NoisePlayer player (instance, kBlock, std::make_pair (controls.duck, controls.duckValue));
+        session.run (1s); // the meters and rings get going
+        {
+            Measurement playing (observer.get(), &player);
+            session.run (millis (options.playSeconds));
+            verdict.drewWhilePlaying &= playing.finish().repaints > 0;
+            char what[96];
+            std::snprintf (what, sizeof (what), "playing noise (-12 dBFS peak, swelling), ducking at %.2f", options.duck);
+            playing.print (what);
+        }
+
+        player.silence();
+        const double stillAfter = waitUntilStill (session, *observer);
+        verdict.stillAfterPlaying &= stillAfter >= 0.0;
+        if (stillAfter >= 0.0)
+            std::printf ("after the noise stops (silence processed): still after %.1f s\n", stillAfter);
+        else
+            std::printf ("after the noise stops (silence processed): still drawing after %.0f s\n", kLongestFadeSeconds);
+
+        Measurement silent (observer.get(), &player);
+        session.run (millis (std::min (options.restSeconds, 5.0)));
+        verdict.drewAtRest |= silent.finish().repaints != 0;
+        silent.print ("at rest again, silence processed");
+        std::printf ("  audio blocks: %llu, late: %llu\n", (unsigned long long) player.blocks(), (unsigned long long) player.lateBlocks());
+    }
+
+    session.close();
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options options;
+    if (! parse (argc, argv, options))
+    {
+        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]\n");
+        return 2;
+    }
+
+    if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
+    {
+        std::printf ("DISPLAY is not set: skipped (run it under xvfb-run)\n");
+        return kSkipped;
+    }
+
+    std::string error;
+    auto library = host::PluginLibrary::open (options.pluginPath, error);
+    auto instance = library != nullptr ? host::PluginInstance::create (*library, "", error) : nullptr;
+    if (instance == nullptr)
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
+        return 1;
+    }
+    instance->host().setEchoLog (false);
+
+    const auto duck = instance->findParam ("Ducking");
+    const auto bypass = instance->findParam ("Bypass");
+    if (! duck || ! bypass || ! instance->activate (kRate, kBlock))
+    {
+        std::fprintf (stderr, "quorvel_editor_cpu: no ducking or bypass parameter, or activation failed\n");
+        return 1;
+    }
+    Controls controls;
+    controls.duck = duck->id;
+    controls.duckValue = duck->minValue + options.duck * (duck->maxValue - duck->minValue);
+    controls.bypass = bypass->id;
+    controls.bypassOn = bypass->maxValue;
+    controls.bypassOff = bypass->minValue;
+
+    std::printf ("Editor CPU and repaints in our host: %s at %.0f Hz, blocks of %u\n", options.pluginPath.c_str(), kRate, kBlock);
+    std::printf ("repaints counted by the X server's DAMAGE reports (a burst of drawing = one repaint)\n");
+
+    // What the host's own main loop costs with the plug-in active and no editor open.
+    Measurement hostLoop (nullptr, nullptr);
+    instance->runMainLoop (millis (options.restSeconds));
+    hostLoop.finish();
+    hostLoop.print ("\nthe host's main loop alone (plug-in active, no editor)");
+
+    Verdict verdict;
+    for (const double scale : { 1.0, 2.0 })
+        if (! runAtScale (*instance, scale, options, controls, hostLoop.processShare, verdict))
+            return 1;
+
+    std::printf ("\ncheck: %s at rest, %s while playing, %s after playing\n", verdict.drewAtRest ? "DRAWING" : "nothing drawn",
+                 verdict.drewWhilePlaying ? "drawing" : "NOTHING drawn", verdict.stillAfterPlaying ? "still" : "NEVER still");
+    if (options.check && (verdict.drewAtRest || ! verdict.drewWhilePlaying || ! verdict.stillAfterPlaying))
+        return 1;
+    return 0;
+}

@@ -1,0 +1,219 @@
+// Paint cost of the whole console, rendered offscreen as the framework's window peer renders
+// it (clear, then paint the editor into an image at the device scale):
+//   - lit and at rest, at scales 1 and 2;
+//   - the power-up sweep (bypassed, switched on, 55 ticks each followed by a paint);
+//   - the complete console with its displays moving (wet level, meters, ducking gauge).
+// Every figure comes after a warm-up, so the art cache already holds the art at that scale.
+//   quorvel_paint_bench [--frames N] [--rounds N]
+#include "FrameStats.h"
+
+#include "gui/QuorvelVerbEditor.h"
+#include "processor/QuorvelVerbProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+using quorvel::bench::FrameStats;
+using quorvel::bench::FrameTime;
+using quorvel::bench::Stopwatch;
+
+constexpr int kSweepTicks = 55;   // the sweep clock reaches its end on the 55th tick
+constexpr int kFadeTicks = 10;    // from lit to dark
+constexpr int kWarmUpFrames = 10;
+constexpr double kFrameBudgetMs = 16.0;
+
+// One editor on its own processor, painted whole into an image of the device size.
+class OffscreenConsole
+{
+public:
+    explicit OffscreenConsole (float deviceScale)
+        : processor (std::make_unique<quorvel::QuorvelVerbProcessor>()),
+          editor (std::make_unique<quorvel::QuorvelVerbEditor> (*processor)),
+          scale (deviceScale),
+          image (juce::Image::ARGB, juce::roundToInt (float (editor->getWidth()) * deviceScale),
+                 juce::roundToInt (float (editor->getHeight()) * deviceScale), true)
+    {
+    }
+
+    ~OffscreenConsole()
+    {
+        processor->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    FrameTime paint()
+    {
+        const Stopwatch stopwatch;
+        image.clear (image.getBounds());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->paintEntireComponent (g, true);
+        return stopwatch.elapsed();
+    }
+
+    FrameTime tickAndPaint()
+    {
+        const Stopwatch stopwatch;
+        editor->timerCallback();
+        paint();
+        return stopwatch.elapsed();
+    }
+
+    FrameTime tickOnly()
+    {
+        const Stopwatch stopwatch;
+        editor->timerCallback();
+        return stopwatch.elapsed();
+    }
+
+    void tick (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+
+    void setBypassed (bool bypassed)
+    {
+        processor->apvts.getParameter ("bypass")->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+    }
+
+    // What the audio thread would publish while noise plays: a moving wet level, input and
+    // output meters and ducking, frame by frame.
+    void publishPlayingLevels (int frame)
+    {
+        const double t = frame / 60.0;
+        processor->wetPeak.store (float (0.3 + 0.2 * std::sin (t * 5.1)));
+        processor->inputPeakL.store (float (0.5 + 0.4 * std::sin (t * 7.3)));
+        processor->inputPeakR.store (float (0.5 + 0.4 * std::sin (t * 6.1 + 1.0)));
+        processor->outputPeakL.store (float (0.4 + 0.3 * std::sin (t * 4.3 + 2.0)));
+        processor->outputPeakR.store (float (0.4 + 0.3 * std::sin (t * 3.7 + 0.5)));
+        processor->duckReductionDb.store (float (8.0 + 7.0 * std::sin (t * 2.9)));
+    }
+
+    quorvel::QuorvelVerbEditor& getEditor() { return *editor; }
+
+private:
+    std::unique_ptr<quorvel::QuorvelVerbProcessor> processor;
+    std::unique_ptr<quorvel::QuorvelVerbEditor> editor;
+    float scale;
+    juce::Image image;
+};
+
+// The tick with nothing to change: what the editor's own code costs 60 times a second at rest.
+FrameStats ticksAtRest (OffscreenConsole& console, int frames)
+{
+    FrameStats stats;
+    for (int i = 0; i < frames * 10; ++i)
+        stats.add (console.tickOnly());
+    return stats;
+}
+
+FrameStats paintAtRest (OffscreenConsole& console, int frames)
+{
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        console.paint();
+
+    FrameStats stats;
+    for (int i = 0; i < frames; ++i)
+        stats.add (console.paint());
+    return stats;
+}
+
+// Rounds of: switch off and fade to dark, switch on, then tick + paint for the whole sweep.
+// The first round only warms up.
+FrameStats powerUpSweeps (OffscreenConsole& console, int rounds, FrameStats& firstRound)
+{
+    FrameStats stats;
+    for (int round = 0; round <= rounds; ++round)
+    {
+        console.setBypassed (true);
+        console.tick (kFadeTicks);
+        console.setBypassed (false);
+
+        for (int t = 0; t < kSweepTicks; ++t)
+            (round == 0 ? firstRound : stats).add (console.tickAndPaint());
+    }
+    return stats;
+}
+
+FrameStats displaysMoving (OffscreenConsole& console, int frames)
+{
+    // Long enough for rings to be born and spread before the frames count.
+    for (int i = 0; i < 120; ++i)
+    {
+        console.publishPlayingLevels (i);
+        console.tickAndPaint();
+    }
+
+    FrameStats stats;
+    for (int i = 0; i < frames; ++i)
+    {
+        console.publishPlayingLevels (120 + i);
+        stats.add (console.tickAndPaint());
+    }
+    return stats;
+}
+
+int argumentValue (int argc, char** argv, const char* name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp (argv[i], name) == 0)
+            return std::max (1, std::atoi (argv[i + 1]));
+    return fallback;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const int frames = argumentValue (argc, argv, "--frames", 300);
+    const int rounds = argumentValue (argc, argv, "--rounds", 10);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+    std::printf ("Console paint, offscreen (whole editor cleared and painted into an image, as the window peer does)\n");
+    std::printf ("CPU: this thread's CPU time; wall: including any wait for a core on a busy machine\n");
+    std::printf ("frames per figure: %d, sweep rounds: %d (after one warm-up round)\n\n", frames, rounds);
+
+    bool sweepCpuWithinBudget = true, sweepWallWithinBudget = true;
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        OffscreenConsole console (scale);
+        std::printf ("scale %.0f (%d x %d pixels)\n", double (scale), juce::roundToInt (900 * scale), juce::roundToInt (460 * scale));
+
+        paintAtRest (console, frames).print ("lit, at rest: paint");
+        if (scale == 1.0f)
+        {
+            const auto ticks = ticksAtRest (console, frames);
+            std::printf ("  %-42s CPU median %7.4f  mean %7.4f ms: %.4f %% of one core at 60 ticks per second\n",
+                         "lit, at rest: tick alone (nothing changes)", ticks.medianCpu(), ticks.meanCpu(), ticks.meanCpu() * 60.0 / 10.0);
+        }
+
+        FrameStats firstRound;
+        const auto sweep = powerUpSweeps (console, rounds, firstRound);
+        sweep.print ("power-up sweep: tick + paint");
+        firstRound.print ("  first sweep (warm-up round)");
+        std::printf ("    sweep frames over %.0f ms: %zu of %zu by CPU time, %zu by wall-clock time\n", kFrameBudgetMs,
+                     sweep.cpuAbove (kFrameBudgetMs) + firstRound.cpuAbove (kFrameBudgetMs), sweep.size() + firstRound.size(),
+                     sweep.wallAbove (kFrameBudgetMs) + firstRound.wallAbove (kFrameBudgetMs));
+        if (scale == 1.0f)
+        {
+            sweepCpuWithinBudget = sweep.worstCpu() < kFrameBudgetMs && firstRound.worstCpu() < kFrameBudgetMs;
+            sweepWallWithinBudget = sweep.worstWall() < kFrameBudgetMs && firstRound.worstWall() < kFrameBudgetMs;
+        }
+
+        displaysMoving (console, frames).print ("displays moving: tick + paint");
+        std::printf ("\n");
+    }
+
+    std::printf ("target, every sweep frame at scale 1 under %.0f ms: %s by CPU time, %s by wall-clock time\n", kFrameBudgetMs,
+                 sweepCpuWithinBudget ? "met" : "NOT met", sweepWallWithinBudget ? "met" : "NOT met");
+    return 0;
+}
