@@ -2,7 +2,8 @@
 
 #include "GuiSession.h"
 #include "OfflineRenderer.h"
-#include "PngWriter.h"
+#include "PngFile.h"
+#include "RealtimePlayer.h"
 #include "TestSignals.h"
 
 #include <cmath>
