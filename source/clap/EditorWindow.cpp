@@ -8,12 +8,14 @@ EditorWindow::EditorWindow (juce::AudioProcessor& p, std::unique_ptr<juce::Audio
     setOpaque (true);
     addAndMakeVisible (*editor);
     editor->addComponentListener (this);
+    menuCloser = std::make_unique<OutsidePressMenuCloser> (*editor);
     fitToEditor();
 }
 
 EditorWindow::~EditorWindow()
 {
     editor->removeComponentListener (this);
+    menuCloser.reset();
     removeFromDesktop();
     // The processor must forget its editor before the editor goes.
     processor.editorBeingDeleted (editor.get());

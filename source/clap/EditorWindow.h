@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clap/OutsidePressMenuCloser.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -44,6 +46,7 @@ private:
 
     juce::AudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<OutsidePressMenuCloser> menuCloser;
     double hostScale = 1.0;
     bool resizingEditor = false;
 };

@@ -104,11 +104,11 @@ bool dragVertically (host::GuiSession& session, double consoleX, double consoleY
     return xdotool (session, words);
 }
 
-bool clickAt (host::GuiSession& session, double consoleX, double consoleY, int button, int repeat)
+bool clickAt (host::GuiSession& session, double consoleX, double consoleY, int button, int repeat, std::chrono::milliseconds settle)
 {
     auto words = moveTo (session, toWindow (session, consoleX, consoleY));
     append (words, { "sleep", "0.05", "click", "--repeat", std::to_string (repeat), "--delay", "60", std::to_string (button) });
-    return xdotool (session, words);
+    return xdotool (session, words, settle);
 }
 
 std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session)

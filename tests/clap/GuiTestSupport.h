@@ -35,7 +35,8 @@ bool xdotool (host::GuiSession& session, const std::vector<std::string>& argumen
 // upwards) in `steps` moves, optionally with shift held from the press.
 bool dragVertically (host::GuiSession& session, double consoleX, double consoleY, double consoleDy,
                      int steps = 12, bool withShift = false);
-bool clickAt (host::GuiSession& session, double consoleX, double consoleY, int button = 1, int repeat = 1);
+bool clickAt (host::GuiSession& session, double consoleX, double consoleY, int button = 1, int repeat = 1,
+              std::chrono::milliseconds settle = std::chrono::milliseconds (120));
 
 // Top-level windows (children of the root) that are mapped, other than the host's own window.
 struct ScreenWindow
