@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -274,3 +275,60 @@ TEST_F (ClapEditor, EverySizeChangeRepaintsTheWholeWindowAtOnce)
         ++step;
     }
 }
+
+namespace
+{
+class ClapEditorAtHostScale : public ClapEditor, public ::testing::WithParamInterface<double>
+{
+};
+} // namespace
+
+// The console lit, bypassed by the host, and in the middle of the power-up sweep, at host scales
+// that make the window smaller, equal and larger than the design. The screenshots are for people
+// to look at; the probes check that each state shows where it should.
+TEST_P (ClapEditorAtHostScale, ShowsTheConsoleLitBypassedAndMidSweep)
+{
+    const double scale = GetParam();
+    host::GuiSession session (*instance);
+    std::string error;
+    ASSERT_TRUE (session.open (scale, error)) << error;
+    EXPECT_EQ (session.width(), static_cast<uint32_t> (std::lround (900 * scale)));
+    EXPECT_EQ (session.height(), static_cast<uint32_t> (std::lround (460 * scale)));
+    session.run (std::chrono::milliseconds (600));
+
+    const auto name = "scale-" + std::to_string (static_cast<int> (std::lround (scale * 100)));
+    const auto dial = test::toWindowArea (session, 58, 110, 264, 257);
+    const auto mix = test::toWindowArea (session, 356, 89, 102, 99);
+    const auto power = test::toWindowArea (session, 775, 12, 43, 42);
+
+    const auto lit = test::capture (session);
+    test::saveScreenshot (lit, name + "-lit");
+    EXPECT_GT (test::orangeShare (lit, dial), 0.05);
+    EXPECT_GT (test::orangeShare (lit, mix), 0.02);
+
+    const auto bypass = test::clapIdOf ("bypass");
+    test::flushValue (*instance, bypass, 1.0);
+    session.run (std::chrono::milliseconds (400));
+    const auto bypassed = test::capture (session);
+    test::saveScreenshot (bypassed, name + "-bypassed");
+    EXPECT_LT (test::orangeShare (bypassed, dial), 0.002);
+    EXPECT_LT (test::orangeShare (bypassed, mix), 0.002);
+    EXPECT_GT (test::meanBrightness (bypassed, power), 20.0);
+
+    test::flushValue (*instance, bypass, 0.0);
+    bool sawMidSweep = false;
+    for (int attempt = 0; attempt < 40 && ! sawMidSweep; ++attempt)
+    {
+        session.run (std::chrono::milliseconds (15));
+        const auto frame = test::capture (session);
+        if (test::orangeShare (frame, mix) > 0.02 && test::orangeShare (frame, dial) < 0.002)
+        {
+            sawMidSweep = true;
+            test::saveScreenshot (frame, name + "-mid-sweep");
+        }
+    }
+    EXPECT_TRUE (sawMidSweep) << "the knobs light before the dial";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostScales, ClapEditorAtHostScale, ::testing::Values (0.75, 1.0, 2.0),
+                          [] (const auto& info) { return "percent" + std::to_string (static_cast<int> (std::lround (info.param * 100))); });
