@@ -91,20 +91,34 @@ TEST_F (ClapEditor, OpensAgainAfterClosingAndWithAHostScale)
     }
 }
 
+namespace
+{
+// Runs `qvhost gui` on the built plug-in with `options`; returns what it printed, and its status.
+std::string runQvhostGui (const std::string& options, int& status)
+{
+    const std::string command = std::string (QUORVEL_QVHOST_PATH) + " gui " + test::pluginPath() + " " + options;
+    FILE* pipe = popen (command.c_str(), "r");
+    std::string printed;
+    if (pipe == nullptr)
+    {
+        status = -1;
+        return printed;
+    }
+    char buffer[256];
+    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
+        printed += buffer;
+    status = pclose (pipe);
+    return printed;
+}
+} // namespace
+
 TEST_F (ClapEditor, QvhostSavesANonBlankScreenshot)
 {
     const std::string png = ::testing::TempDir() + "qvhost-editor.png";
     std::remove (png.c_str());
-    const std::string command = std::string (QUORVEL_QVHOST_PATH) + " gui " + test::pluginPath()
-                                + " --seconds 1 --resize 1125x575 --screenshot " + png;
-
-    FILE* pipe = popen (command.c_str(), "r");
-    ASSERT_NE (pipe, nullptr);
-    std::string printed;
-    char buffer[256];
-    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
-        printed += buffer;
-    ASSERT_EQ (pclose (pipe), 0) << printed;
+    int status = 0;
+    const auto printed = runQvhostGui ("--seconds 1 --resize 1125x575 --screenshot " + png, status);
+    ASSERT_EQ (status, 0) << printed;
     EXPECT_NE (printed.find ("resize to 1125 x 575: accepted, now 1125 x 575"), std::string::npos) << printed;
     EXPECT_NE (printed.find (", painted, saved to"), std::string::npos) << printed;
 
@@ -119,6 +133,21 @@ TEST_F (ClapEditor, QvhostSavesANonBlankScreenshot)
     const uint32_t height = (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
     EXPECT_EQ (width, 1125u);
     EXPECT_EQ (height, 575u);
+}
+
+TEST_F (ClapEditor, QvhostPlaysThroughThePluginWithTheEditorOpen)
+{
+    const auto png = test::screenshotPath ("qvhost-playing");
+    int status = 0;
+    const auto printed = runQvhostGui ("--seconds 1.5 --play noise --screenshot " + png, status);
+    ASSERT_EQ (status, 0) << printed;
+    unsigned long long blocks = 0;
+    const auto at = printed.find ("played ");
+    ASSERT_NE (at, std::string::npos) << printed;
+    blocks = std::strtoull (printed.c_str() + at + 7, nullptr, 10);
+    EXPECT_GT (blocks, 100u) << "about 1.5 s of 512-frame blocks at 48 kHz in real time: " << printed;
+    EXPECT_LT (blocks, 200u) << printed;
+    EXPECT_NE (printed.find (", painted, saved to"), std::string::npos) << printed;
 }
 
 namespace
