@@ -16,16 +16,15 @@ bool haveXdotool()
     return std::system ("xdotool version > /dev/null 2>&1") == 0;
 }
 
-class ClapEditorInput : public ::testing::Test
+class ClapEditorInput : public test::EditorTest
 {
 protected:
     void SetUp() override
     {
-        if (! test::haveDisplay())
-            GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
+        test::EditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE (haveXdotool()) << "xdotool is missing (scripts/install-deps.sh installs it)";
-        instance = plugin.makeInstance();
-        ASSERT_NE (instance, nullptr);
         session = std::make_unique<host::GuiSession> (*instance);
         std::string error;
         ASSERT_TRUE (session->open (1.0, error)) << error;
@@ -46,8 +45,6 @@ protected:
         return events;
     }
 
-    test::LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
     std::unique_ptr<host::GuiSession> session;
 };
 
@@ -213,18 +210,10 @@ TEST_F (ClapEditorInput, PowerButtonFadesTheConsoleOutAndSweepsItBackIn)
     // Power on: the knobs light up from the left while the dial, last in the sweep, is still dark.
     ASSERT_TRUE (test::clickAt (*session, kPowerX, kPowerY, 1, 1, 0ms));
     EXPECT_EQ (test::paramValue (*instance, "bypass"), 0.0);
-    bool sawMidSweep = false;
-    for (int attempt = 0; attempt < 40 && ! sawMidSweep; ++attempt)
-    {
-        session->run (15ms);
-        const auto frame = test::capture (*session);
-        if (test::orangeShare (frame, mixArea) > 0.02 && test::orangeShare (frame, dialArea) < 0.002)
-        {
-            sawMidSweep = true;
-            test::saveScreenshot (frame, "input-mid-sweep");
-        }
-    }
-    EXPECT_TRUE (sawMidSweep);
+    const auto midSweep = test::waitForMidSweep (*session);
+    EXPECT_TRUE (midSweep.has_value());
+    if (midSweep)
+        test::saveScreenshot (*midSweep, "input-mid-sweep");
 
     session->run (1200ms);
     const auto relit = test::capture (*session);

@@ -23,6 +23,14 @@ bool haveDisplay()
     return display != nullptr && *display != 0;
 }
 
+void EditorTest::SetUp()
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
+    instance = plugin.makeInstance();
+    ASSERT_NE (instance, nullptr);
+}
+
 double toWindowLength (const host::GuiSession& session, double consoleLength)
 {
     return consoleLength * session.width() / kConsoleWidth;
@@ -219,6 +227,20 @@ double differingShare (const Capture& a, const Capture& b, PixelArea area, int t
         const auto p = channelsOf (a.at (x, y)), q = channelsOf (b.at (x, y));
         return std::abs (p.r - q.r) > tolerance || std::abs (p.g - q.g) > tolerance || std::abs (p.b - q.b) > tolerance;
     });
+}
+
+std::optional<Capture> waitForMidSweep (host::GuiSession& session)
+{
+    const auto dial = toWindowArea (session, 58, 110, 264, 257);
+    const auto mix = toWindowArea (session, 356, 89, 102, 99);
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        session.run (std::chrono::milliseconds (15));
+        auto frame = capture (session);
+        if (orangeShare (frame, mix) > 0.02 && orangeShare (frame, dial) < 0.002)
+            return frame;
+    }
+    return std::nullopt;
 }
 
 std::string screenshotPath (const std::string& name)

@@ -13,6 +13,16 @@ namespace quorvel::test
 {
 bool haveDisplay();
 
+// A fresh instance of the built plug-in for each editor test; skipped without a display.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    LoadedPlugin plugin;
+    std::unique_ptr<host::PluginInstance> instance;
+};
+
 // The console's design size: every position below is in these units.
 inline constexpr double kConsoleWidth = 900.0;
 inline constexpr double kConsoleHeight = 460.0;
@@ -69,6 +79,11 @@ double meanBrightness (const Capture& image, PixelArea area);
 double orangeShare (const Capture& image, PixelArea area);
 // Share of pixels in an area where the two captures differ by more than `tolerance` in a channel.
 double differingShare (const Capture& a, const Capture& b, PixelArea area, int tolerance = 24);
+
+// Right after power is switched on: runs the session until a frame shows the knobs lighting up
+// while the decay dial, last in the sweep, is still dark, and returns that frame (none if no
+// such frame came within about half a second).
+std::optional<Capture> waitForMidSweep (host::GuiSession& session);
 
 // Saves a capture as PNG into the build tree's screenshot folder; returns the path.
 std::string saveScreenshot (const Capture& image, const std::string& name);

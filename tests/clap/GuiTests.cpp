@@ -8,20 +8,7 @@ using namespace quorvel;
 
 namespace
 {
-class ClapEditor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (! test::haveDisplay())
-            GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
-        instance = plugin.makeInstance();
-        ASSERT_NE (instance, nullptr);
-    }
-
-    test::LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
-};
+using ClapEditor = test::EditorTest;
 } // namespace
 
 TEST_F (ClapEditor, OpensInAHostWindowPaintsResizesAndCloses)
@@ -345,18 +332,9 @@ TEST_P (ClapEditorAtHostScale, ShowsTheConsoleLitBypassedAndMidSweep)
     EXPECT_GT (test::meanBrightness (bypassed, power), 20.0);
 
     test::flushValue (*instance, bypass, 0.0);
-    bool sawMidSweep = false;
-    for (int attempt = 0; attempt < 40 && ! sawMidSweep; ++attempt)
-    {
-        session.run (std::chrono::milliseconds (15));
-        const auto frame = test::capture (session);
-        if (test::orangeShare (frame, mix) > 0.02 && test::orangeShare (frame, dial) < 0.002)
-        {
-            sawMidSweep = true;
-            test::saveScreenshot (frame, name + "-mid-sweep");
-        }
-    }
-    EXPECT_TRUE (sawMidSweep) << "the knobs light before the dial";
+    const auto midSweep = test::waitForMidSweep (session);
+    ASSERT_TRUE (midSweep.has_value()) << "the knobs light before the dial";
+    test::saveScreenshot (*midSweep, name + "-mid-sweep");
 }
 
 INSTANTIATE_TEST_SUITE_P (HostScales, ClapEditorAtHostScale, ::testing::Values (0.75, 1.0, 2.0),
