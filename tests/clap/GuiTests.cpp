@@ -191,7 +191,18 @@ TEST_P (ClapEditorOpening, OpensAtTheSavedScale)
     EXPECT_GT (test::meanBrightness (image, bottomEdge), 4.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ClapEditorOpening, ::testing::ValuesIn (kOpeningCases));
+namespace
+{
+std::string percent (double value)
+{
+    return std::to_string (static_cast<int> (std::lround (value * 100)));
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Table, ClapEditorOpening, ::testing::ValuesIn (kOpeningCases), [] (const auto& info)
+{
+    return "saved" + percent (info.param.savedScale) + "_host" + percent (info.param.hostScale);
+});
 
 namespace
 {
@@ -258,7 +269,11 @@ TEST_P (ClapEditorHostResize, FollowsTheEditorsRulesAndReachesItsScale)
     EXPECT_EQ (session.height(), c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ClapEditorHostResize, ::testing::ValuesIn (kHostResizeCases));
+INSTANTIATE_TEST_SUITE_P (Table, ClapEditorHostResize, ::testing::ValuesIn (kHostResizeCases), [] (const auto& info)
+{
+    return "host" + percent (info.param.hostScale) + "_box" + std::to_string (info.param.askedWidth) + "x"
+           + std::to_string (info.param.askedHeight);
+});
 
 TEST_F (ClapEditor, EverySizeChangeRepaintsTheWholeWindowAtOnce)
 {
@@ -312,7 +327,7 @@ TEST_P (ClapEditorAtHostScale, ShowsTheConsoleLitBypassedAndMidSweep)
     EXPECT_EQ (session.height(), static_cast<uint32_t> (std::lround (460 * scale)));
     session.run (std::chrono::milliseconds (600));
 
-    const auto name = "scale-" + std::to_string (static_cast<int> (std::lround (scale * 100)));
+    const auto name = "scale-" + percent (scale);
     const auto dial = test::toWindowArea (session, 58, 110, 264, 257);
     const auto mix = test::toWindowArea (session, 356, 89, 102, 99);
     const auto power = test::toWindowArea (session, 775, 12, 43, 42);
@@ -338,4 +353,4 @@ TEST_P (ClapEditorAtHostScale, ShowsTheConsoleLitBypassedAndMidSweep)
 }
 
 INSTANTIATE_TEST_SUITE_P (HostScales, ClapEditorAtHostScale, ::testing::Values (0.75, 1.0, 2.0),
-                          [] (const auto& info) { return "percent" + std::to_string (static_cast<int> (std::lround (info.param * 100))); });
+                          [] (const auto& info) { return "percent" + percent (info.param); });
