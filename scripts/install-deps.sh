@@ -7,8 +7,8 @@ packages=(
   cmake make g++ pkg-config
   juce-modules-source
   libgtest-dev
-  libxdamage-dev
-  xvfb xauth x11-apps libx11-dev
+  xvfb xauth x11-apps libx11-dev libpng-dev libxdamage-dev
+  xdotool
   fonts-inter
   zam-plugins
   clang libclang-rt-14-dev

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clap/OutsidePressMenuCloser.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -21,12 +23,22 @@ public:
     // Sizes in the host's pixels.
     int getPhysicalWidth() const;
     int getPhysicalHeight() const;
-    void setEditorSize (int logicalWidth, int logicalHeight);
+    juce::Point<int> physicalSizeOf (juce::Point<int> editorSize) const;
+
+    bool isResizable() const;
+    // The editor's own size rules (its constrainer's limits and aspect ratio) applied to a box in
+    // the host's pixels: the largest editor size whose size in the host's pixels fits the box, or
+    // the smallest allowed size when none fits. An editor size that came from here maps back to
+    // itself, so adjust_size answers are stable and set_size of one gives it exactly.
+    juce::Point<int> editorSizeFitting (uint32_t physicalWidth, uint32_t physicalHeight) const;
+    void setEditorSize (juce::Point<int> editorSize);
 
     bool embedInto (unsigned long x11Window);
 
     // Told when the editor changes its own size, with the new physical size.
     std::function<void (int, int)> onEditorResized;
+
+    void resized() override;
 
 private:
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
@@ -34,6 +46,7 @@ private:
 
     juce::AudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<OutsidePressMenuCloser> menuCloser;
     double hostScale = 1.0;
     bool resizingEditor = false;
 };

@@ -11,8 +11,6 @@ namespace
 {
 constexpr int designWidth = 900;
 constexpr int designHeight = 460;
-constexpr int minimumWidth = 675;
-constexpr int maximumWidth = 1800;
 
 bool isX11 (const char* api)
 {
@@ -32,17 +30,6 @@ PluginInstance& withEditor (const clap_plugin_t* plugin, Call call)
     if (self.editorWindow == nullptr)
         self.host.reportMisuse (call, Problem::withoutGui);
     return self;
-}
-
-// The largest logical size of the design's aspect ratio that fits the host's physical
-// size, kept within the allowed range.
-juce::Point<int> logicalSizeFor (uint32_t physicalWidth, uint32_t physicalHeight, double scale)
-{
-    const double width = physicalWidth / scale;
-    const double height = physicalHeight / scale;
-    const double fittingWidth = juce::jmin (width, height * designWidth / designHeight);
-    const auto logicalWidth = juce::jlimit (minimumWidth, maximumWidth, juce::roundToInt (fittingWidth));
-    return { logicalWidth, juce::roundToInt (logicalWidth * static_cast<double> (designHeight) / designWidth) };
 }
 
 bool CLAP_ABI isApiSupported (const clap_plugin_t* plugin, const char* api, bool isFloating)
@@ -120,8 +107,8 @@ bool CLAP_ABI getSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* h
 
 bool CLAP_ABI canResize (const clap_plugin_t* plugin)
 {
-    onMainThread (plugin, Call::guiCanResize);
-    return true;
+    auto& self = onMainThread (plugin, Call::guiCanResize);
+    return self.editorWindow == nullptr || self.editorWindow->isResizable();
 }
 
 bool CLAP_ABI getResizeHints (const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints)
@@ -140,13 +127,14 @@ bool CLAP_ABI getResizeHints (const clap_plugin_t* plugin, clap_gui_resize_hints
 
 bool CLAP_ABI adjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
 {
-    auto& self = onMainThread (plugin, Call::guiAdjustSize);
-    if (width == nullptr || height == nullptr)
+    // The editor's own rules decide, so the host's sizes and the editor's agree.
+    auto& self = withEditor (plugin, Call::guiAdjustSize);
+    if (self.editorWindow == nullptr || width == nullptr || height == nullptr || ! self.editorWindow->isResizable())
         return false;
 
-    const auto logical = logicalSizeFor (*width, *height, self.guiScale);
-    *width = static_cast<uint32_t> (juce::roundToInt (logical.x * self.guiScale));
-    *height = static_cast<uint32_t> (juce::roundToInt (logical.y * self.guiScale));
+    const auto physical = self.editorWindow->physicalSizeOf (self.editorWindow->editorSizeFitting (*width, *height));
+    *width = static_cast<uint32_t> (physical.x);
+    *height = static_cast<uint32_t> (physical.y);
     return true;
 }
 
@@ -156,8 +144,7 @@ bool CLAP_ABI setSize (const clap_plugin_t* plugin, uint32_t width, uint32_t hei
     if (self.editorWindow == nullptr)
         return false;
 
-    const auto logical = logicalSizeFor (width, height, self.guiScale);
-    self.editorWindow->setEditorSize (logical.x, logical.y);
+    self.editorWindow->setEditorSize (self.editorWindow->editorSizeFitting (width, height));
     return true;
 }
 

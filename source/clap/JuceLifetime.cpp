@@ -1,6 +1,7 @@
 #include "clap/JuceLifetime.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <memory>
 
@@ -42,5 +43,15 @@ void dispatchPendingMessages()
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
+
+    // JUCE serves a descriptor only when poll finds it readable. Xlib, though, reads events into
+    // its own queue whenever it waits for a reply (JUCE waits for its shared-memory paints to
+    // complete that way), and events already in that queue never make the socket readable again:
+    // an Expose or a click would wait there for whatever X traffic comes next. Requests JUCE
+    // made (a window resize, a paint) also stay in Xlib's output buffer until something flushes
+    // it. So every registered callback runs once more: JUCE's X11 callback flushes and drains
+    // Xlib's queue, and its message-queue callback returns at once when nothing is queued.
+    for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
 }
 } // namespace quorvel::clap::juceLifetime

@@ -1,7 +1,6 @@
-#include "ClapTestSupport.h"
+#include "GuiTestSupport.h"
 
-#include "GuiSession.h"
-
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,26 +8,7 @@ using namespace quorvel;
 
 namespace
 {
-bool haveDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && *display != 0;
-}
-
-class ClapEditor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (! haveDisplay())
-            GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
-        instance = plugin.makeInstance();
-        ASSERT_NE (instance, nullptr);
-    }
-
-    test::LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
-};
+using ClapEditor = test::EditorTest;
 } // namespace
 
 TEST_F (ClapEditor, OpensInAHostWindowPaintsResizesAndCloses)
@@ -98,20 +78,34 @@ TEST_F (ClapEditor, OpensAgainAfterClosingAndWithAHostScale)
     }
 }
 
+namespace
+{
+// Runs `qvhost gui` on the built plug-in with `options`; returns what it printed, and its status.
+std::string runQvhostGui (const std::string& options, int& status)
+{
+    const std::string command = std::string (QUORVEL_QVHOST_PATH) + " gui " + test::pluginPath() + " " + options;
+    FILE* pipe = popen (command.c_str(), "r");
+    std::string printed;
+    if (pipe == nullptr)
+    {
+        status = -1;
+        return printed;
+    }
+    char buffer[256];
+    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
+        printed += buffer;
+    status = pclose (pipe);
+    return printed;
+}
+} // namespace
+
 TEST_F (ClapEditor, QvhostSavesANonBlankScreenshot)
 {
     const std::string png = ::testing::TempDir() + "qvhost-editor.png";
     std::remove (png.c_str());
-    const std::string command = std::string (QUORVEL_QVHOST_PATH) + " gui " + test::pluginPath()
-                                + " --seconds 1 --resize 1125x575 --screenshot " + png;
-
-    FILE* pipe = popen (command.c_str(), "r");
-    ASSERT_NE (pipe, nullptr);
-    std::string printed;
-    char buffer[256];
-    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
-        printed += buffer;
-    ASSERT_EQ (pclose (pipe), 0) << printed;
+    int status = 0;
+    const auto printed = runQvhostGui ("--seconds 1 --resize 1125x575 --screenshot " + png, status);
+    ASSERT_EQ (status, 0) << printed;
     EXPECT_NE (printed.find ("resize to 1125 x 575: accepted, now 1125 x 575"), std::string::npos) << printed;
     EXPECT_NE (printed.find (", painted, saved to"), std::string::npos) << printed;
 
@@ -127,3 +121,236 @@ TEST_F (ClapEditor, QvhostSavesANonBlankScreenshot)
     EXPECT_EQ (width, 1125u);
     EXPECT_EQ (height, 575u);
 }
+
+TEST_F (ClapEditor, QvhostPlaysThroughThePluginWithTheEditorOpen)
+{
+    const auto png = test::screenshotPath ("qvhost-playing");
+    int status = 0;
+    const auto printed = runQvhostGui ("--seconds 1.5 --play noise --screenshot " + png, status);
+    ASSERT_EQ (status, 0) << printed;
+    unsigned long long blocks = 0;
+    const auto at = printed.find ("played ");
+    ASSERT_NE (at, std::string::npos) << printed;
+    blocks = std::strtoull (printed.c_str() + at + 7, nullptr, 10);
+    EXPECT_GT (blocks, 100u) << "about 1.5 s of 512-frame blocks at 48 kHz in real time: " << printed;
+    EXPECT_LT (blocks, 200u) << printed;
+    EXPECT_NE (printed.find (", painted, saved to"), std::string::npos) << printed;
+}
+
+namespace
+{
+struct OpeningCase
+{
+    double savedScale;
+    double hostScale;
+    uint32_t width, height; // in the host's pixels
+    double scaleAfter;      // the editor's scale as the next saved state holds it
+};
+
+// The saved scale is limited to 0.75 ... 2; the host scale multiplies the window on top of it.
+const OpeningCase kOpeningCases[] = {
+    { 1.0, 1.0, 900, 460, 1.0 },
+    { 0.5, 1.0, 675, 345, 0.75 },
+    { 2.5, 1.0, 1800, 920, 2.0 },
+    { 1.1, 1.0, 990, 506, 1.1 },
+    { 1.0, 0.75, 675, 345, 1.0 },
+    { 1.1, 1.5, 1485, 759, 1.1 },
+    { 0.5, 2.0, 1350, 690, 0.75 },
+};
+
+class ClapEditorOpening : public ClapEditor, public ::testing::WithParamInterface<OpeningCase>
+{
+};
+} // namespace
+
+TEST_P (ClapEditorOpening, OpensAtTheSavedScale)
+{
+    const auto& c = GetParam();
+    const auto state = test::stateWithUiScale (*instance, c.savedScale);
+    ASSERT_FALSE (state.empty());
+    ASSERT_TRUE (instance->loadState (state));
+
+    host::GuiSession session (*instance);
+    std::string error;
+    ASSERT_TRUE (session.open (c.hostScale, error)) << error;
+
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE (session.gui()->get_size (instance->plugin(), &w, &h));
+    EXPECT_EQ (w, c.width);
+    EXPECT_EQ (h, c.height);
+    EXPECT_EQ (session.width(), c.width);
+    EXPECT_EQ (session.height(), c.height);
+    EXPECT_NEAR (test::savedProperty (*instance, "uiScale").value_or (0.0), c.scaleAfter, 1e-6);
+
+    // The whole window shows the console, not a corner of it.
+    session.run (std::chrono::milliseconds (400));
+    const auto image = test::capture (session);
+    const auto rightEdge = test::PixelArea { static_cast<int> (w) - 8, 0, 8, static_cast<int> (h) };
+    const auto bottomEdge = test::PixelArea { 0, static_cast<int> (h) - 8, static_cast<int> (w), 8 };
+    EXPECT_GT (test::meanBrightness (image, rightEdge), 4.0);
+    EXPECT_GT (test::meanBrightness (image, bottomEdge), 4.0);
+}
+
+namespace
+{
+std::string percent (double value)
+{
+    return std::to_string (static_cast<int> (std::lround (value * 100)));
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Table, ClapEditorOpening, ::testing::ValuesIn (kOpeningCases), [] (const auto& info)
+{
+    return "saved" + percent (info.param.savedScale) + "_host" + percent (info.param.hostScale);
+});
+
+namespace
+{
+struct HostResizeCase
+{
+    double hostScale;
+    uint32_t askedWidth, askedHeight; // what the host proposes
+    uint32_t width, height;           // what adjust_size answers and the window becomes
+    double scaleAfter;                // the editor's scale (width / 900 in its own pixels)
+};
+
+// adjust_size gives the largest size of the console's proportions that fits the host's box,
+// within 675 ... 1800 console pixels wide, in the host's pixels.
+const HostResizeCase kHostResizeCases[] = {
+    { 1.0, 1350, 690, 1350, 690, 1.5 },
+    { 1.0, 1350, 10000, 1350, 690, 1.5 },
+    { 1.0, 10000, 690, 1350, 690, 1.5 },
+    { 1.0, 1000, 1000, 1000, 511, 1000.0 / 900.0 },
+    { 1.0, 5000, 5000, 1800, 920, 2.0 },
+    { 1.0, 100, 100, 675, 345, 0.75 },
+    { 2.0, 1500, 800, 1500, 766, 750.0 / 900.0 },
+    { 2.0, 1000, 1000, 1350, 690, 0.75 },
+    { 0.75, 1013, 518, 1013, 518, 1351.0 / 900.0 },
+    { 0.75, 1012, 517, 1012, 517, 1349.0 / 900.0 },
+};
+
+class ClapEditorHostResize : public ClapEditor, public ::testing::WithParamInterface<HostResizeCase>
+{
+};
+} // namespace
+
+TEST_P (ClapEditorHostResize, FollowsTheEditorsRulesAndReachesItsScale)
+{
+    const auto& c = GetParam();
+    host::GuiSession session (*instance);
+    std::string error;
+    ASSERT_TRUE (session.open (c.hostScale, error)) << error;
+    const auto* gui = session.gui();
+    const auto* p = instance->plugin();
+
+    uint32_t w = c.askedWidth, h = c.askedHeight;
+    ASSERT_TRUE (gui->adjust_size (p, &w, &h));
+    EXPECT_EQ (w, c.width);
+    EXPECT_EQ (h, c.height);
+
+    // An adjusted size is accepted as it is.
+    uint32_t again[2] = { w, h };
+    ASSERT_TRUE (gui->adjust_size (p, &again[0], &again[1]));
+    EXPECT_EQ (again[0], w);
+    EXPECT_EQ (again[1], h);
+
+    uint32_t appliedW = 0, appliedH = 0;
+    ASSERT_TRUE (session.resize (c.askedWidth, c.askedHeight, appliedW, appliedH));
+    uint32_t reported[2] = {};
+    ASSERT_TRUE (gui->get_size (p, &reported[0], &reported[1]));
+    EXPECT_EQ (reported[0], c.width);
+    EXPECT_EQ (reported[1], c.height);
+    EXPECT_NEAR (test::savedProperty (*instance, "uiScale").value_or (0.0), c.scaleAfter, 1e-6);
+
+    // The editor asked for nothing of its own: the host's size stands.
+    session.run (std::chrono::milliseconds (200));
+    EXPECT_TRUE (instance->host().resizeRequests().empty());
+    EXPECT_EQ (session.width(), c.width);
+    EXPECT_EQ (session.height(), c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ClapEditorHostResize, ::testing::ValuesIn (kHostResizeCases), [] (const auto& info)
+{
+    return "host" + percent (info.param.hostScale) + "_box" + std::to_string (info.param.askedWidth) + "x"
+           + std::to_string (info.param.askedHeight);
+});
+
+TEST_F (ClapEditor, EverySizeChangeRepaintsTheWholeWindowAtOnce)
+{
+    host::GuiSession session (*instance);
+    std::string error;
+    ASSERT_TRUE (session.open (1.0, error)) << error;
+    session.run (std::chrono::milliseconds (600));
+
+    // Larger, smaller, and a quick run of sizes as a user's drag gives them.
+    const std::vector<std::pair<uint32_t, uint32_t>> sizes {
+        { 1350, 690 }, { 1800, 920 }, { 675, 345 }, { 1000, 511 }, { 1040, 532 }, { 1100, 562 }, { 1350, 690 }
+    };
+
+    int step = 0;
+    for (const auto& [width, height] : sizes)
+    {
+        SCOPED_TRACE (std::to_string (width) + " x " + std::to_string (height));
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE (session.resize (width, height, w, h));
+        session.run (std::chrono::milliseconds (100));
+        const auto early = test::capture (session);
+        ASSERT_EQ (early.width, width);
+
+        session.run (std::chrono::milliseconds (700));
+        const auto settled = test::capture (session);
+        const test::PixelArea whole { 0, 0, static_cast<int> (width), static_cast<int> (height) };
+        EXPECT_LT (test::differingShare (early, settled, whole), 0.002)
+            << "saved as " << test::saveScreenshot (early, "resize-early-" + std::to_string (step));
+        EXPECT_GT (test::meanBrightness (settled, { static_cast<int> (width) - 10, 0, 10, static_cast<int> (height) }), 4.0);
+        ++step;
+    }
+}
+
+namespace
+{
+class ClapEditorAtHostScale : public ClapEditor, public ::testing::WithParamInterface<double>
+{
+};
+} // namespace
+
+// The console lit, bypassed by the host, and in the middle of the power-up sweep, at host scales
+// that make the window smaller, equal and larger than the design. The screenshots are for people
+// to look at; the probes check that each state shows where it should.
+TEST_P (ClapEditorAtHostScale, ShowsTheConsoleLitBypassedAndMidSweep)
+{
+    const double scale = GetParam();
+    host::GuiSession session (*instance);
+    std::string error;
+    ASSERT_TRUE (session.open (scale, error)) << error;
+    EXPECT_EQ (session.width(), static_cast<uint32_t> (std::lround (900 * scale)));
+    EXPECT_EQ (session.height(), static_cast<uint32_t> (std::lround (460 * scale)));
+    session.run (std::chrono::milliseconds (600));
+
+    const auto name = "scale-" + percent (scale);
+    const auto dial = test::toWindowArea (session, 58, 110, 264, 257);
+    const auto mix = test::toWindowArea (session, 356, 89, 102, 99);
+    const auto power = test::toWindowArea (session, 775, 12, 43, 42);
+
+    const auto lit = test::capture (session);
+    test::saveScreenshot (lit, name + "-lit");
+    EXPECT_GT (test::orangeShare (lit, dial), 0.05);
+    EXPECT_GT (test::orangeShare (lit, mix), 0.02);
+
+    const auto bypass = test::clapIdOf ("bypass");
+    test::flushValue (*instance, bypass, 1.0);
+    session.run (std::chrono::milliseconds (400));
+    const auto bypassed = test::capture (session);
+    test::saveScreenshot (bypassed, name + "-bypassed");
+    EXPECT_LT (test::orangeShare (bypassed, dial), 0.002);
+    EXPECT_LT (test::orangeShare (bypassed, mix), 0.002);
+    EXPECT_GT (test::meanBrightness (bypassed, power), 20.0);
+
+    test::flushValue (*instance, bypass, 0.0);
+    const auto midSweep = test::waitForMidSweep (session);
+    ASSERT_TRUE (midSweep.has_value()) << "the knobs light before the dial";
+    test::saveScreenshot (*midSweep, name + "-mid-sweep");
+}
+
+INSTANTIATE_TEST_SUITE_P (HostScales, ClapEditorAtHostScale, ::testing::Values (0.75, 1.0, 2.0),
+                          [] (const auto& info) { return "percent" + percent (info.param); });

@@ -9,6 +9,7 @@ AudioThread::AudioThread()
 
 AudioThread::~AudioThread()
 {
+    wait();
     {
         std::lock_guard<std::mutex> lock (mutex);
         quit = true;
@@ -19,11 +20,23 @@ AudioThread::~AudioThread()
 
 void AudioThread::run (const std::function<void()>& job)
 {
-    std::unique_lock<std::mutex> lock (mutex);
-    pending = &job;
-    finished = false;
+    start (job);
+    wait();
+}
+
+void AudioThread::start (std::function<void()> job)
+{
+    wait();
+    std::lock_guard<std::mutex> lock (mutex);
+    pending = std::move (job);
+    busy = true;
     wake.notify_one();
-    done.wait (lock, [this] { return finished; });
+}
+
+void AudioThread::wait()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    done.wait (lock, [this] { return ! busy; });
 }
 
 void AudioThread::loop()
@@ -36,13 +49,13 @@ void AudioThread::loop()
 
         if (pending != nullptr)
         {
-            const auto* job = pending;
+            auto job = std::move (pending);
             pending = nullptr;
             lock.unlock();
-            (*job)();
+            job();
             lock.lock();
-            finished = true;
-            done.notify_one();
+            busy = false;
+            done.notify_all();
         }
         else if (quit)
         {

@@ -7,8 +7,9 @@
 
 namespace quorvel::host
 {
-// The host's audio thread: runs one job at a time, and `run` waits for it to finish, so the
-// caller sees everything the job did.
+// The host's audio thread: runs one job at a time. `run` waits for the job to finish, so the
+// caller sees everything it did; `start` returns at once (for a job that streams until told to
+// stop) and `wait` joins it.
 class AudioThread
 {
 public:
@@ -19,6 +20,8 @@ public:
     AudioThread& operator= (const AudioThread&) = delete;
 
     void run (const std::function<void()>& job);
+    void start (std::function<void()> job);
+    void wait();
     std::thread::id id() const noexcept { return worker.get_id(); }
 
 private:
@@ -26,8 +29,8 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake, done;
-    const std::function<void()>* pending = nullptr;
-    bool finished = false;
+    std::function<void()> pending;
+    bool busy = false;
     bool quit = false;
     std::thread worker;
 };

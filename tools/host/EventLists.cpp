@@ -132,4 +132,31 @@ bool OutputEventRecorder::tryPush (const clap_output_events_t* list, const clap_
     self.events.push_back (recorded);
     return true;
 }
+
+ReceivedEventLog::ReceivedEventLog (size_t capacity)
+{
+    log.reserve (capacity);
+}
+
+void ReceivedEventLog::append (const std::vector<RecordedEvent>& received)
+{
+    if (received.empty())
+        return;
+
+    std::lock_guard<std::mutex> lock (mutex);
+    const auto room = log.capacity() - log.size();
+    log.insert (log.end(), received.begin(), received.begin() + static_cast<std::ptrdiff_t> (std::min (room, received.size())));
+}
+
+std::vector<RecordedEvent> ReceivedEventLog::events() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return log;
+}
+
+void ReceivedEventLog::clear()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    log.clear();
+}
 } // namespace quorvel::host

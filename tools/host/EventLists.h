@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace quorvel::host
@@ -68,5 +69,21 @@ private:
 
     std::vector<RecordedEvent> events;
     clap_output_events_t list {};
+};
+
+// Everything the plug-in sent the host, from process on the audio thread or from flush on the
+// main thread, in arrival order. Storage is reserved up front; what does not fit is dropped.
+class ReceivedEventLog
+{
+public:
+    explicit ReceivedEventLog (size_t capacity = 1 << 16);
+
+    void append (const std::vector<RecordedEvent>& received);
+    std::vector<RecordedEvent> events() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex;
+    std::vector<RecordedEvent> log;
 };
 } // namespace quorvel::host

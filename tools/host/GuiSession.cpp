@@ -100,12 +100,23 @@ bool GuiSession::resize (uint32_t width, uint32_t height, uint32_t& appliedWidth
 
 void GuiSession::run (std::chrono::milliseconds duration)
 {
-    instance.runMainLoop (duration, [this] { if (window != nullptr) window->processEvents(); });
+    instance.runMainLoop (duration, [this]
+    {
+        if (window != nullptr)
+            window->processEvents();
+        // Edits made in the editor reach the host through flush while no audio runs.
+        instance.serviceFlushRequests();
+    });
 }
 
 std::vector<uint32_t> GuiSession::capture()
 {
     return window != nullptr ? window->capture() : std::vector<uint32_t>();
+}
+
+std::vector<uint32_t> GuiSession::captureScreen (int x, int y, uint32_t width, uint32_t height)
+{
+    return window != nullptr ? window->captureScreen (x, y, width, height) : std::vector<uint32_t>();
 }
 
 void GuiSession::close()

@@ -23,13 +23,16 @@ public:
     bool open (double scale, std::string& error);
     // Asks the plug-in to adjust the size, applies what it answers; returns the size applied.
     bool resize (uint32_t width, uint32_t height, uint32_t& appliedWidth, uint32_t& appliedHeight);
+    // Runs the host's main loop: the plug-in's timers, the window's events, and flush requests.
     void run (std::chrono::milliseconds duration);
     std::vector<uint32_t> capture();
+    std::vector<uint32_t> captureScreen (int x, int y, uint32_t width, uint32_t height);
     void close();
 
     bool isOpen() const noexcept { return created; }
     uint32_t width() const noexcept { return window != nullptr ? window->width() : 0; }
     uint32_t height() const noexcept { return window != nullptr ? window->height() : 0; }
+    unsigned long windowId() const noexcept { return window != nullptr ? window->windowId() : 0; }
     const clap_plugin_gui_t* gui() const noexcept { return guiExtension; }
 
 private:

@@ -163,6 +163,42 @@ void PluginInstance::flushParams (const InputEventList& in, OutputEventRecorder&
         ext->flush (clapPlugin, in.clapList(), out.clapList());
 }
 
+void PluginInstance::serviceFlushRequests()
+{
+    const int requests = services->flushRequests();
+    if (requests == answeredFlushRequests || streaming.load())
+        return;
+
+    answeredFlushRequests = requests;
+    const auto* ext = extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    if (ext == nullptr)
+        return;
+
+    flushOutput.clear();
+    auto flush = [&] { ext->flush (clapPlugin, emptyInput.clapList(), flushOutput.clapList()); };
+    if (active)
+        audioThread.run (flush);
+    else
+        flush();
+    received.append (flushOutput.recorded());
+}
+
+void PluginInstance::startOnAudioThread (std::function<void()> job)
+{
+    audioThread.wait();
+    streaming = true;
+    audioThread.start ([this, job = std::move (job)]
+    {
+        job();
+        streaming = false;
+    });
+}
+
+void PluginInstance::waitForAudioThread()
+{
+    audioThread.wait();
+}
+
 bool PluginInstance::activate (double sampleRate, uint32_t maxFrames, uint32_t minFrames)
 {
     if (! clapPlugin->activate (clapPlugin, sampleRate, minFrames, maxFrames))

@@ -5,6 +5,7 @@
 #include "HostServices.h"
 #include "PluginLibrary.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,6 +72,14 @@ public:
     // params.flush on the calling thread.
     void flushParams (const InputEventList& in, OutputEventRecorder& out);
 
+    // Main thread: answers the plug-in's flush requests as a host does while no block is being
+    // processed: params.flush on the main thread while inactive, on the audio thread while active.
+    // While a job streams blocks on the audio thread nothing is flushed here: the next process
+    // call takes the edits. What the plug-in sends goes to receivedEvents().
+    void serviceFlushRequests();
+    // What the plug-in sent through serviceFlushRequests and through streamed blocks.
+    ReceivedEventLog& receivedEvents() noexcept { return received; }
+
     bool activate (double sampleRate, uint32_t maxFrames, uint32_t minFrames = 1);
     void deactivate();
     bool isActive() const noexcept { return active; }
@@ -82,6 +91,11 @@ public:
     // One block on the calling thread, for callers already on the audio thread (or testing misuse).
     clap_process_status processHere (uint32_t frames, const InputEventList* in = nullptr, OutputEventRecorder* out = nullptr);
     void runOnAudioThread (const std::function<void()>& job) { audioThread.run (job); }
+    // Starts a job on the audio thread and returns at once (a stream of blocks that runs until
+    // told to stop); waitForAudioThread joins it. Only one job runs at a time.
+    void startOnAudioThread (std::function<void()> job);
+    void waitForAudioThread();
+    bool isStreaming() const noexcept { return streaming.load(); }
 
     // Channel buffers of the ports, sized for the active maximum block.
     uint32_t inputPortCount() const noexcept { return static_cast<uint32_t> (inputs.size()); }
@@ -123,5 +137,9 @@ private:
     std::vector<clap_audio_buffer_t> inputRecords, outputRecords;
     InputEventList emptyInput { 1 };
     OutputEventRecorder discardedOutput { 1024 };
+    OutputEventRecorder flushOutput { 1024 };
+    ReceivedEventLog received;
+    int answeredFlushRequests = 0;
+    std::atomic<bool> streaming { false };
 };
 } // namespace quorvel::host

@@ -125,42 +125,56 @@ void X11HostWindow::processEvents()
     }
 }
 
-std::vector<uint32_t> X11HostWindow::capture()
+namespace
 {
-    auto* d = static_cast<Display*> (display);
+// Pixels of a drawable's area as 0xRRGGBB values, converted through the image's channel masks so
+// that any TrueColor depth gives the same result.
+std::vector<uint32_t> grabPixels (Display* d, Drawable drawable, int x, int y, uint32_t width, uint32_t height)
+{
     XSync (d, False);
-
     std::vector<uint32_t> pixels;
-    XImage* image = XGetImage (d, window, 0, 0, currentWidth, currentHeight, AllPlanes, ZPixmap);
+    XImage* image = XGetImage (d, drawable, x, y, width, height, AllPlanes, ZPixmap);
 
     if (image == nullptr)
         return pixels;
 
-    pixels.resize (static_cast<size_t> (currentWidth) * currentHeight);
-
-    for (uint32_t y = 0; y < currentHeight; ++y)
+    auto channel = [] (unsigned long p, unsigned long mask)
     {
-        for (uint32_t x = 0; x < currentWidth; ++x)
+        if (mask == 0)
+            return 0u;
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        const auto max = mask >> shift;
+        return static_cast<uint32_t> (((p & mask) >> shift) * 255 / max);
+    };
+
+    pixels.resize (static_cast<size_t> (width) * height);
+
+    for (uint32_t row = 0; row < height; ++row)
+    {
+        for (uint32_t column = 0; column < width; ++column)
         {
-            const auto p = XGetPixel (image, static_cast<int> (x), static_cast<int> (y));
-            // Convert through the masks so that any TrueColor depth gives 0xRRGGBB.
-            auto channel = [p] (unsigned long mask)
-            {
-                if (mask == 0)
-                    return 0u;
-                int shift = 0;
-                while (((mask >> shift) & 1) == 0)
-                    ++shift;
-                const auto max = mask >> shift;
-                return static_cast<uint32_t> (((p & mask) >> shift) * 255 / max);
-            };
-            pixels[static_cast<size_t> (y) * currentWidth + x]
-                = (channel (image->red_mask) << 16) | (channel (image->green_mask) << 8) | channel (image->blue_mask);
+            const auto p = XGetPixel (image, static_cast<int> (column), static_cast<int> (row));
+            pixels[static_cast<size_t> (row) * width + column]
+                = (channel (p, image->red_mask) << 16) | (channel (p, image->green_mask) << 8) | channel (p, image->blue_mask);
         }
     }
 
     XDestroyImage (image);
     return pixels;
+}
+} // namespace
+
+std::vector<uint32_t> X11HostWindow::capture()
+{
+    return grabPixels (static_cast<Display*> (display), window, 0, 0, currentWidth, currentHeight);
+}
+
+std::vector<uint32_t> X11HostWindow::captureScreen (int x, int y, uint32_t width, uint32_t height)
+{
+    auto* d = static_cast<Display*> (display);
+    return grabPixels (d, DefaultRootWindow (d), x, y, width, height);
 }
 
 int X11HostWindow::errorCount() { return xErrors.load(); }

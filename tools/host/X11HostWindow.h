@@ -29,6 +29,8 @@ public:
 
     // The window's pixels (with the embedded editor), as 0xRRGGBB values row by row.
     std::vector<uint32_t> capture();
+    // An area of the screen as it shows (with any window over ours, such as a pop-up menu).
+    std::vector<uint32_t> captureScreen (int x, int y, uint32_t width, uint32_t height);
 
     // X errors seen since the window opened (they are logged, not fatal).
     static int errorCount();

@@ -2,7 +2,8 @@
 
 #include "GuiSession.h"
 #include "OfflineRenderer.h"
-#include "PngWriter.h"
+#include "PngFile.h"
+#include "RealtimePlayer.h"
 #include "TestSignals.h"
 
 #include <cmath>
@@ -347,6 +348,37 @@ int runGui (const CommandLine& args)
     auto& instance = *loaded.instance;
     const auto duration = std::chrono::milliseconds (static_cast<long> (args.getNumber ("seconds", 2.0) * 1000.0));
 
+    if (const auto path = args.get ("load-state"))
+    {
+        std::vector<uint8_t> state;
+        if (! readFile (*path, state) || ! instance.loadState (state))
+        {
+            std::fprintf (stderr, "qvhost: cannot load state from %s\n", path->c_str());
+            return 1;
+        }
+    }
+
+    // --play: the signal runs through the plug-in on the audio thread in real time, looped, for
+    // the whole session, as during a host's playback.
+    std::unique_ptr<RealtimePlayer> player;
+    if (const auto signal = args.get ("play"))
+    {
+        const double rate = args.getNumber ("rate", 48000.0);
+        const auto block = static_cast<uint32_t> (std::max (1.0, args.getNumber ("block", 512.0)));
+        auto input = makeTestSignal (*signal, rate, static_cast<size_t> (rate * 2.0));
+        if (input.empty())
+        {
+            std::fprintf (stderr, "qvhost: unknown signal \"%s\"\n", signal->c_str());
+            return 2;
+        }
+        if (! instance.activate (rate, block))
+        {
+            std::fprintf (stderr, "qvhost: activate failed\n");
+            return 1;
+        }
+        player = std::make_unique<RealtimePlayer> (instance, std::move (input), block);
+    }
+
     GuiSession session (instance);
     std::string error;
     if (! session.open (args.getNumber ("scale", 1.0), error))
@@ -356,6 +388,8 @@ int runGui (const CommandLine& args)
     }
 
     std::printf ("editor open at %u x %u\n", session.width(), session.height());
+    if (player != nullptr)
+        player->start();
     session.run (duration / 2);
 
     if (const auto size = args.get ("resize"))
@@ -374,6 +408,9 @@ int runGui (const CommandLine& args)
     session.run (duration - duration / 2);
     std::printf ("timers registered: %zu, resize requests: %zu\n", instance.host().timers().size(),
                  instance.host().resizeRequests().size());
+    if (player != nullptr)
+        std::printf ("played %llu blocks in real time (%llu late)\n", static_cast<unsigned long long> (player->blocksPlayed()),
+                     static_cast<unsigned long long> (player->lateBlocks()));
 
     int exitCode = 0;
     if (const auto path = args.get ("screenshot"))
@@ -392,6 +429,8 @@ int runGui (const CommandLine& args)
     }
 
     session.close();
+    if (player != nullptr)
+        player->stop();
     return exitCode;
 }
 

@@ -14,7 +14,8 @@ void printUsage()
         "  qvhost render PLUGIN.clap --out OUT.wav [--in IN.wav | --signal impulse|noise|sine|sweep|silence|clicks]\n"
         "                [--seconds S] [--tail S] [--rate HZ] [--block N] [--set NAME=NORM]... [--set-text NAME=TEXT]...\n"
         "                [--at BLOCK:NAME=NORM]... [--load-state FILE] [--save-state FILE] [--id ID]\n"
-        "  qvhost gui    PLUGIN.clap [--seconds S] [--scale X] [--resize WxH] [--screenshot OUT.png] [--id ID]\n"
+        "  qvhost gui    PLUGIN.clap [--seconds S] [--scale X] [--resize WxH] [--screenshot OUT.png] [--load-state FILE]\n"
+        "                [--play SIGNAL [--rate HZ] [--block N]] [--id ID]\n"
         "  qvhost bench  PLUGIN.clap [--seconds S] [--rate HZ] [--block N] [--signal NAME] [--set NAME=NORM]... [--moving] [--id ID]\n"
         "\n"
         "Parameters are named by name (\"Mod Depth\" or mod_depth) or CLAP id; NORM is 0..1 over the parameter's range.");

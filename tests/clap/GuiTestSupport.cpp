@@ -1,0 +1,320 @@
+#include "GuiTestSupport.h"
+
+#include "PngFile.h"
+
+#include <X11/Xlib.h>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace quorvel::test
+{
+bool haveDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+void EditorTest::SetUp()
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
+    instance = plugin.makeInstance();
+    ASSERT_NE (instance, nullptr);
+}
+
+double toWindowLength (const host::GuiSession& session, double consoleLength)
+{
+    return consoleLength * session.width() / kConsoleWidth;
+}
+
+WindowPoint toWindow (const host::GuiSession& session, double consoleX, double consoleY)
+{
+    return { static_cast<int> (std::lround (toWindowLength (session, consoleX))),
+             static_cast<int> (std::lround (toWindowLength (session, consoleY))) };
+}
+
+PixelArea toWindowArea (const host::GuiSession& session, double x, double y, double width, double height)
+{
+    const auto topLeft = toWindow (session, x, y);
+    const auto bottomRight = toWindow (session, x + width, y + height);
+    return { topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y };
+}
+
+bool xdotool (host::GuiSession& session, const std::vector<std::string>& arguments, std::chrono::milliseconds settle)
+{
+    std::vector<std::string> words { "xdotool" };
+    words.insert (words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
+
+    pid_t child = 0;
+    if (posix_spawnp (&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+
+    // The host keeps serving its window and the plug-in's timers while the input arrives.
+    int status = 0;
+    for (;;)
+    {
+        const auto finished = waitpid (child, &status, WNOHANG);
+        if (finished == child)
+            break;
+        if (finished < 0)
+            return false;
+        session.run (std::chrono::milliseconds (5));
+    }
+
+    session.run (settle);
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+namespace
+{
+std::vector<std::string> moveTo (const host::GuiSession& session, WindowPoint p)
+{
+    return { "mousemove", "--window", std::to_string (session.windowId()), std::to_string (p.x), std::to_string (p.y) };
+}
+
+void append (std::vector<std::string>& to, const std::vector<std::string>& more)
+{
+    to.insert (to.end(), more.begin(), more.end());
+}
+} // namespace
+
+bool dragVertically (host::GuiSession& session, double consoleX, double consoleY, double consoleDy, int steps, bool withShift)
+{
+    const auto start = toWindow (session, consoleX, consoleY);
+    std::vector<std::string> words = moveTo (session, start);
+    append (words, { "sleep", "0.05" });
+    if (withShift)
+        append (words, { "keydown", "shift" });
+    append (words, { "mousedown", "1", "sleep", "0.03" });
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        append (words, moveTo (session, toWindow (session, consoleX, consoleY + consoleDy * i / steps)));
+        append (words, { "sleep", "0.02" });
+    }
+
+    append (words, { "mouseup", "1" });
+    if (withShift)
+        append (words, { "keyup", "shift" });
+    return xdotool (session, words);
+}
+
+bool clickAt (host::GuiSession& session, double consoleX, double consoleY, int button, int repeat, std::chrono::milliseconds settle)
+{
+    auto words = moveTo (session, toWindow (session, consoleX, consoleY));
+    append (words, { "sleep", "0.05", "click", "--repeat", std::to_string (repeat), "--delay", "60", std::to_string (button) });
+    return xdotool (session, words, settle);
+}
+
+std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session)
+{
+    std::vector<ScreenWindow> found;
+    Display* d = XOpenDisplay (nullptr);
+    if (d == nullptr)
+        return found;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (children[i] == session.windowId() || XGetWindowAttributes (d, children[i], &attributes) == 0
+                || attributes.map_state != IsViewable || attributes.c_class == InputOnly)
+                continue;
+            found.push_back ({ children[i], attributes.x, attributes.y, attributes.width, attributes.height });
+        }
+        XFree (children);
+    }
+
+    XCloseDisplay (d);
+    return found;
+}
+
+Capture capture (host::GuiSession& session)
+{
+    Capture image { session.capture(), session.width(), session.height() };
+    if (image.pixels.size() != static_cast<size_t> (image.width) * image.height)
+    {
+        ADD_FAILURE() << "the host window could not be captured (it must lie on the screen)";
+        image = {};
+    }
+    return image;
+}
+
+namespace
+{
+struct Channels
+{
+    int r, g, b;
+};
+
+Channels channelsOf (uint32_t p)
+{
+    return { static_cast<int> ((p >> 16) & 0xff), static_cast<int> ((p >> 8) & 0xff), static_cast<int> (p & 0xff) };
+}
+
+template <typename Visit>
+void forEachPixel (const Capture& image, PixelArea area, Visit&& visit)
+{
+    const int x0 = std::max (0, area.x), y0 = std::max (0, area.y);
+    const int x1 = std::min (static_cast<int> (image.width), area.x + area.width);
+    const int y1 = std::min (static_cast<int> (image.height), area.y + area.height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            visit (static_cast<uint32_t> (x), static_cast<uint32_t> (y));
+}
+
+template <typename Test>
+double shareOf (const Capture& image, PixelArea area, Test&& test)
+{
+    size_t total = 0, matching = 0;
+    forEachPixel (image, area, [&] (uint32_t x, uint32_t y)
+    {
+        ++total;
+        if (test (x, y))
+            ++matching;
+    });
+    return total > 0 ? static_cast<double> (matching) / static_cast<double> (total) : 0.0;
+}
+} // namespace
+
+double meanBrightness (const Capture& image, PixelArea area)
+{
+    double sum = 0.0;
+    size_t total = 0;
+    forEachPixel (image, area, [&] (uint32_t x, uint32_t y)
+    {
+        const auto c = channelsOf (image.at (x, y));
+        sum += (c.r + c.g + c.b) / 3.0;
+        ++total;
+    });
+    return total > 0 ? sum / static_cast<double> (total) : 0.0;
+}
+
+double orangeShare (const Capture& image, PixelArea area)
+{
+    return shareOf (image, area, [&] (uint32_t x, uint32_t y)
+    {
+        const auto c = channelsOf (image.at (x, y));
+        return c.r >= 120 && c.r >= c.b + 70 && c.g < c.r;
+    });
+}
+
+double differingShare (const Capture& a, const Capture& b, PixelArea area, int tolerance)
+{
+    if (a.width != b.width || a.height != b.height)
+        return 1.0;
+
+    return shareOf (a, area, [&] (uint32_t x, uint32_t y)
+    {
+        const auto p = channelsOf (a.at (x, y)), q = channelsOf (b.at (x, y));
+        return std::abs (p.r - q.r) > tolerance || std::abs (p.g - q.g) > tolerance || std::abs (p.b - q.b) > tolerance;
+    });
+}
+
+std::optional<Capture> waitForMidSweep (host::GuiSession& session)
+{
+    const auto dial = toWindowArea (session, 58, 110, 264, 257);
+    const auto mix = toWindowArea (session, 356, 89, 102, 99);
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        session.run (std::chrono::milliseconds (15));
+        auto frame = capture (session);
+        if (orangeShare (frame, mix) > 0.02 && orangeShare (frame, dial) < 0.002)
+            return frame;
+    }
+    return std::nullopt;
+}
+
+std::string screenshotPath (const std::string& name)
+{
+    const std::string folder = QUORVEL_SCREENSHOT_DIR;
+    mkdir (folder.c_str(), 0755);
+    return folder + "/" + name + ".png";
+}
+
+std::string saveScreenshot (const Capture& image, const std::string& name)
+{
+    const auto path = screenshotPath (name);
+    if (! host::writePng (path, image.pixels, image.width, image.height))
+        ADD_FAILURE() << "cannot write " << path;
+    return path;
+}
+
+namespace
+{
+// The framework's XML state block: a magic number, the text's length, the text and a zero byte.
+constexpr size_t kXmlHeaderSize = 8;
+
+std::string stateText (const std::vector<uint8_t>& state)
+{
+    if (state.size() <= kXmlHeaderSize)
+        return {};
+    return std::string (state.begin() + kXmlHeaderSize, state.end() - 1);
+}
+
+std::vector<uint8_t> withStateText (const std::vector<uint8_t>& original, const std::string& text)
+{
+    std::vector<uint8_t> state (kXmlHeaderSize + text.size() + 1, 0);
+    std::memcpy (state.data(), original.data(), 4);
+    const auto length = static_cast<uint32_t> (text.size());
+    std::memcpy (state.data() + 4, &length, sizeof (length)); // little-endian, as written
+    std::memcpy (state.data() + kXmlHeaderSize, text.data(), text.size());
+    return state;
+}
+} // namespace
+
+std::optional<double> savedProperty (host::PluginInstance& instance, const std::string& name)
+{
+    std::vector<uint8_t> state;
+    if (! instance.saveState (state))
+        return std::nullopt;
+
+    const auto text = stateText (state);
+    const auto key = " " + name + "=\"";
+    const auto at = text.find (key);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::strtod (text.c_str() + at + key.size(), nullptr);
+}
+
+std::vector<uint8_t> stateWithUiScale (host::PluginInstance& instance, double uiScale)
+{
+    std::vector<uint8_t> state;
+    if (! instance.saveState (state))
+        return {};
+
+    auto text = stateText (state);
+    const std::string key = " uiScale=\"";
+    const auto at = text.find (key);
+    if (at == std::string::npos)
+        return {};
+    const auto valueEnd = text.find ('"', at + key.size());
+    char value[32];
+    std::snprintf (value, sizeof (value), "%g", uiScale);
+    text.replace (at + key.size(), valueEnd - (at + key.size()), value);
+    return withStateText (state, text);
+}
+
+double paramValue (host::PluginInstance& instance, const char* paramId)
+{
+    return instance.paramValue (clapIdOf (paramId)).value_or (-1.0);
+}
+} // namespace quorvel::test
