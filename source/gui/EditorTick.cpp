@@ -89,7 +89,11 @@ void QuorvelVerbEditor::stepMeters()
     const float inputLevel = levelOnSixtyDecibelScale (input);
     const float outputLevel = levelOnSixtyDecibelScale (output);
 
-    if (std::abs (inputLevel - meters.inputLevel) >= kMeterUnit || std::abs (outputLevel - meters.outputLevel) >= kMeterUnit)
+    // A bar less than one unit high still shows; silence must empty it, however small it was.
+    const auto emptied = [] (float level, float shown) { return level == 0.0f && shown > 0.0f; };
+
+    if (std::abs (inputLevel - meters.inputLevel) >= kMeterUnit || std::abs (outputLevel - meters.outputLevel) >= kMeterUnit
+        || emptied (inputLevel, meters.inputLevel) || emptied (outputLevel, meters.outputLevel))
     {
         meters.inputLevel = inputLevel;
         meters.outputLevel = outputLevel;

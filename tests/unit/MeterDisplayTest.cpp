@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace quorvel::testing;
@@ -89,6 +91,37 @@ TEST_F (MeterTest, OneUnitThreshold)
     EXPECT_EQ (repaints.take(), 1);
     EXPECT_EQ (meters().inputLevel, 0.0f);
     EXPECT_EQ (meters().outputLevel, 0.0f);
+}
+
+// A bar lower than one unit is still drawn (from half a unit up), so silence empties it at
+// once however small its last level was; a small fall that is not to silence changes nothing.
+TEST_F (MeterTest, SilenceEmptiesABarSmallerThanAUnit)
+{
+    auto& repaints = RepaintCounter::attachTo (meters());
+    const float belowOneUnit = std::pow (10.0f, (0.015f * 60.0f - 60.0f) / 20.0f); // bar height 0.015
+
+    publish (belowOneUnit, 0.0f, belowOneUnit, 0.0f);
+    fixture.tick();
+    EXPECT_EQ (repaints.take(), 0) << "less than a unit from empty";
+
+    publish (0.5f, 0.0f, belowOneUnit, 0.0f);
+    fixture.tick();
+    EXPECT_EQ (repaints.take(), 1);
+    ASSERT_NEAR (meters().outputLevel, 0.015f, 1e-4f);
+    ASSERT_GE (meters().outputLevel * kMeterHeight, 0.5f) << "drawn";
+
+    publish (0.5f, 0.0f, belowOneUnit * 0.99f, 0.0f);
+    fixture.tick();
+    EXPECT_EQ (repaints.take(), 0);
+
+    publish (0.5f, 0.0f, 0.0f, 0.0f);
+    fixture.tick();
+    EXPECT_EQ (repaints.take(), 1);
+    EXPECT_EQ (meters().outputLevel, 0.0f);
+    EXPECT_NEAR (meters().inputLevel, 0.89966f, 1e-5f);
+
+    fixture.tick (5);
+    EXPECT_EQ (repaints.take(), 0);
 }
 
 class MeterDrawing : public MeterTest
