@@ -4,7 +4,6 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/QuorvelVerbProcessor.h"
-#include "processor/StateReaders.h"
 
 #include <juce_events/juce_events.h>
 
@@ -105,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     {
         quorvel::QuorvelVerbProcessor probe;
         giveNonDefaultState (probe);
-        taken = quorvel::loadXmlStateBlock (probe, data, sizeInBytes)
-                || quorvel::importJsonStateBlock (probe, data, sizeInBytes);
+        taken = probe.restoreState (data, sizeInBytes);
     }
 
     quorvel::QuorvelVerbProcessor processor;
