@@ -22,6 +22,24 @@ inline bool allFinite (const float* samples, int count) noexcept
     return nonFinite == 0;
 }
 
+inline bool allFinite (const float* left, const float* right, int count) noexcept
+{
+    std::uint32_t nonFinite = 0;
+    for (int i = 0; i < count; ++i)
+        nonFinite |= (isNonFinite (left[i]) || isNonFinite (right[i])) ? 1u : 0u;
+    return nonFinite == 0;
+}
+
+// True when every left + right sum is a number: false for a NaN or infinity on either side,
+// and for two finite samples whose sum overflows.
+inline bool allSumsFinite (const float* left, const float* right, int count) noexcept
+{
+    std::uint32_t nonFinite = 0;
+    for (int i = 0; i < count; ++i)
+        nonFinite |= isNonFinite (left[i] + right[i]) ? 1u : 0u;
+    return nonFinite == 0;
+}
+
 // Replaces every NaN and infinity with silence.
 inline void silenceNonFinite (float* samples, int count) noexcept
 {

@@ -49,11 +49,14 @@ void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     float* const channelRight = buffer.getWritePointer (1);
 
     // A NaN or infinity in the input would latch into the filters, the tank and the ducking
-    // envelope: such samples count as silence, for the dry path as well.
-    if (! allFinite (channelLeft, numSamples) || ! allFinite (channelRight, numSamples))
+    // envelope: such samples count as silence, for the dry path as well. One pass over the
+    // sums the reverb takes as its input finds them, and finite pairs whose sum overflows.
+    bool inputOverflows = false;
+    if (! allSumsFinite (channelLeft, channelRight, numSamples))
     {
         silenceNonFinite (channelLeft, numSamples);
         silenceNonFinite (channelRight, numSamples);
+        inputOverflows = ! allSumsFinite (channelLeft, channelRight, numSamples);
     }
 
     for (auto& smoother : smoothers)
@@ -88,10 +91,11 @@ void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         processMovingBlock (plate, smoothers, modOnFade, bypass, bypassFade, channelLeft, channelRight, numSamples, peaks);
     }
 
-    // Finite input can still overflow (two inputs at the largest float sum to infinity). A
-    // reverb state gone non-finite would never recover: it starts again from silence, and the
-    // block gives out silence where it had no number.
-    if (! plate.hasFiniteStates() || ! allFinite (channelLeft, numSamples) || ! allFinite (channelRight, numSamples))
+    // A reverb state gone non-finite would never recover: an overflowing input sum has put an
+    // infinity into the predelay, an overflow inside the reverb shows in its filter states or
+    // its output. The reverb starts again from silence, and the block gives out silence where
+    // it had no number.
+    if (inputOverflows || ! plate.hasFiniteStates() || ! allFinite (channelLeft, channelRight, numSamples))
     {
         plate.clear();
         silenceNonFinite (channelLeft, numSamples);
