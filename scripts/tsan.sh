@@ -2,7 +2,9 @@
 # Builds the in-process CLAP tests, with the plug-in's adapter, processor and JUCE statically
 # linked into each test program, under clang's thread sanitizer, and runs them: the audio
 # thread and the message thread at work together, host values arriving on the audio thread,
-# and edits on the message thread. Not part of CI (it rebuilds JUCE instrumented).
+# and edits on the message thread. Not part of CI (it rebuilds JUCE instrumented). The test
+# programs carry the sanitizer's runtime statically; the plug-in module, which they build but
+# do not load, links against the shared one.
 # Usage: scripts/tsan.sh [BUILD_DIR]   (BUILD_DIR defaults to build-tsan)
 # Exits non-zero when a test fails or the sanitizer reports anything; reports are in
 # BUILD_DIR/tsan-logs.
@@ -18,7 +20,8 @@ CC=clang CXX=clang++ cmake -S "$repo" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread -shared-libsan" >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target "${tests[@]}"
 
 logs="$build_dir/tsan-logs"
