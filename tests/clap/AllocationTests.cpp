@@ -5,6 +5,7 @@
 #include "InProcessPlugin.h"
 
 #include "clap/EditQueue.h"
+#include "clap/HostServices.h"
 #include "clap/ParamIdHash.h"
 #include "processor/ParameterIds.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
+#include <thread>
 
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
@@ -127,6 +129,37 @@ TEST (ClapActivation, AFailedAllocationFailsTheActivationAndLeavesItInactive)
         EXPECT_FALSE (instance->activate (96000.0, 512));
     }
     EXPECT_FALSE (instance->isActive());
+    plugin.close();
+}
+
+// A host without a thread check: the plug-in tells its main thread (the one that made it) from
+// any other by identity, without a lock, while JUCE's message manager exists as it does inside
+// a host.
+TEST (ClapHostServices, WithoutTheHostsThreadCheckTheMainThreadIsToldApartWithoutALock)
+{
+    test::InProcessPlugin plugin;
+    plugin.open();
+    ASSERT_FALSE (HasFatalFailure());
+
+    clap_host_t bareHost {};
+    bareHost.clap_version = CLAP_VERSION_INIT;
+    clap::HostServices services (&bareHost);
+    services.queryExtensions();
+
+    EXPECT_TRUE (services.isMainThread());
+
+    bool onOtherThread = true;
+    long locks = -1;
+    std::thread ([&] {
+        lockCount = 0;
+        counting = true;
+        onOtherThread = services.isMainThread();
+        counting = false;
+        locks = lockCount;
+    }).join();
+
+    EXPECT_FALSE (onOtherThread);
+    EXPECT_EQ (locks, 0);
     plugin.close();
 }
 
