@@ -74,6 +74,8 @@ seeds = {
     "xml-references": xml_block(xml_text(attrs='theme="&#x64;usk" uiScale="&#49;.5" preset="&amp;3"')),
     "xml-unclosed-reference": xml_block(xml_text()[:-14] + "&#x4"),
     "xml-many-attributes": xml_block("<QuorvelVerb" + "".join(' a%d=""' % i for i in range(5000)) + "/>"),
+    # A save adds the parameter children a text lacks: at the element limit, beyond it.
+    "xml-elements-at-the-limit": xml_block("<QuorvelVerb>" + "<a/>" * 4090 + "</QuorvelVerb>"),
     "xml-scale-nan": xml_block(xml_text(attrs='theme="dusk" uiScale="nan" preset="2"')),
     "json-scale-inf": json_block({"params": {"mix": {"f32": 0.5}},
                                   "fields": {"editor-state": json.dumps({"scale_factor": 1.0}).replace("1.0", "1e999")}}),
