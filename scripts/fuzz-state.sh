@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the state-loading fuzzer with clang (address, undefined and fuzzer sanitizers) and
-# runs it for the given number of seconds over the committed seed corpus.
+# runs it for the given number of seconds over the committed seed corpus, with a dictionary of
+# the state formats' tokens and hostile XML constructs.
 # Usage: scripts/fuzz-state.sh SECONDS [BUILD_DIR]   (BUILD_DIR defaults to build-fuzz)
 # Exits non-zero on any finding (crash, sanitizer report, leak, failed check, slow input,
 # memory limit); the input that caused it is left in BUILD_DIR/fuzz-artifacts.
@@ -51,6 +52,7 @@ status=0
     -timeout=10 \
     -detect_leaks=1 \
     -print_final_stats=1 \
+    -dict="$repo/tools/fuzz/state.dict" \
     -artifact_prefix="$artifacts" \
     "$work_corpus" "$repo/tools/fuzz/corpus" >"$log" 2>&1 || status=$?
 

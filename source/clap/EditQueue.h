@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,22 +24,46 @@ struct ParamEdit
 };
 
 // Lock-free single-producer (message thread) single-consumer (process or flush) queue of
-// parameter edits. When it is full, further edits are dropped until the consumer drains it.
+// parameter edits. When it is full, further edits are dropped until the consumer drains it,
+// but a gesture is never split: a gesture's begin is queued only with room kept for its end,
+// and the end of a gesture whose begin was dropped is dropped too.
 class EditQueue
 {
 public:
     static constexpr int capacity = 65535;
+    // Parameters whose gestures are tracked; gesture edits of other indices are dropped.
+    static constexpr int maxParameters = 256;
 
     EditQueue() : storage (static_cast<size_t> (capacity) + 1) {}
 
     // Producer side. Returns false when the edit was dropped.
     bool push (const ParamEdit& edit) noexcept
     {
-        const auto scope = fifo.write (1);
-        if (scope.blockSize1 + scope.blockSize2 == 0)
+        // The consumer only ever frees space, so this count can only be too low.
+        const int freeSpace = fifo.getFreeSpace();
+
+        if (edit.kind == ParamEdit::Kind::value)
+            return freeSpace > reservedEnds && write (edit);
+
+        if (edit.parameterIndex < 0 || edit.parameterIndex >= maxParameters)
             return false;
 
-        storage[static_cast<size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = edit;
+        auto& open = openGestures[static_cast<size_t> (edit.parameterIndex)];
+
+        if (edit.kind == ParamEdit::Kind::gestureBegin)
+        {
+            if (freeSpace < reservedEnds + 2 || ! write (edit))
+                return false;
+            ++open;
+            ++reservedEnds;
+            return true;
+        }
+
+        // An end always finds the room its begin kept.
+        if (open == 0 || ! write (edit))
+            return false;
+        --open;
+        --reservedEnds;
         return true;
     }
 
@@ -63,8 +88,22 @@ public:
     int size() const noexcept { return fifo.getNumReady(); }
 
 private:
+    bool write (const ParamEdit& edit) noexcept
+    {
+        const auto scope = fifo.write (1);
+        if (scope.blockSize1 + scope.blockSize2 == 0)
+            return false;
+
+        storage[static_cast<size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = edit;
+        return true;
+    }
+
     juce::AbstractFifo fifo { capacity + 1 };
     std::vector<ParamEdit> storage;
+
+    // Producer-side only: gestures begun and not yet ended, and the slots kept for their ends.
+    std::array<int, maxParameters> openGestures {};
+    int reservedEnds = 0;
 
     JUCE_DECLARE_NON_COPYABLE (EditQueue)
 };

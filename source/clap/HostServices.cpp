@@ -1,7 +1,5 @@
 #include "clap/HostServices.h"
 
-#include <juce_events/juce_events.h>
-
 #include <cstdio>
 
 namespace quorvel::clap
@@ -32,7 +30,7 @@ bool HostServices::isMainThread() const noexcept
 {
     if (threadCheck != nullptr && threadCheck->is_main_thread != nullptr)
         return threadCheck->is_main_thread (host);
-    return juce::MessageManager::existsAndIsCurrentThread();
+    return std::this_thread::get_id() == creatingThread;
 }
 
 bool HostServices::isAudioThread() const noexcept

@@ -5,6 +5,8 @@
 
 #include <clap/clap_abi.h>
 
+#include <thread>
+
 namespace quorvel::clap
 {
 // The host and the extensions it offers, queried once the plug-in is initialised.
@@ -17,6 +19,9 @@ public:
     // Looks the host's extensions up; allowed from init on.
     void queryExtensions() noexcept;
 
+    // Lock-free on every thread: the host's thread check when it offers one, else the identity
+    // of the thread that made the plug-in (the host's main thread, JUCE's message thread).
+    // JUCE's own message-thread test takes a mutex that the main thread also takes.
     bool isMainThread() const noexcept;
     // Without the host's thread-check we cannot tell the audio thread apart: assume yes.
     bool isAudioThread() const noexcept;
@@ -48,6 +53,7 @@ public:
 private:
     void writeMisuse (Call call, Problem problem, const MisuseNumbers& numbers) const noexcept;
 
+    const std::thread::id creatingThread = std::this_thread::get_id();
     PendingMisuse pendingMisuse;
     const clap_host_log_t* log = nullptr;
     const clap_host_thread_check_t* threadCheck = nullptr;

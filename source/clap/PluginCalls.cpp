@@ -4,8 +4,8 @@
 #include "clap/JuceLifetime.h"
 #include "clap/PluginInstance.h"
 
+#include <cmath>
 #include <cstring>
-#include <new>
 
 namespace quorvel::clap
 {
@@ -73,24 +73,27 @@ bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t
         self.host.reportMisuse (Call::activate, Problem::beforeInit);
     if (self.active)
         self.host.reportMisuse (Call::activate, Problem::whileActive);
-    if (sampleRate <= 0.0 || maxFrames == 0 || minFrames > maxFrames)
+    // NaN compares false with everything: the rate must prove itself positive and finite.
+    const bool usableRate = sampleRate > 0.0 && std::isfinite (sampleRate);
+    if (! usableRate || maxFrames == 0 || minFrames > maxFrames)
     {
         self.host.reportMisuse (Call::activate, Problem::withBadActivation, { sampleRate, double (minFrames), double (maxFrames) });
         // Nothing can run at no rate or with no frames.
-        if (sampleRate <= 0.0 || maxFrames == 0)
+        if (! usableRate || maxFrames == 0)
             return false;
     }
 
     try
     {
         self.midi.ensureSize (256);
-        self.processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
         self.processor->prepareToPlay (sampleRate, static_cast<int> (maxFrames));
+        self.processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
     }
-    catch (const std::bad_alloc&)
+    catch (...)
     {
-        // The reverb could not get its memory: the activation fails and the plug-in stays
-        // inactive, keeping whatever engine it had.
+        // The reverb could not get its memory, or no delay line can be sized for the rate:
+        // the activation fails and the plug-in stays inactive, keeping whatever engine it
+        // had. Nothing may be thrown into the host.
         return false;
     }
 

@@ -92,7 +92,7 @@ void PluginInstance::applyInputEvents (const clap_input_events_t* events) noexce
     if (events == nullptr || events->size == nullptr || events->get == nullptr)
         return;
 
-    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    const bool onMessageThread = host.isMainThread();
     if (onMessageThread)
         applyingHostValuesOnMessageThread = true;
 
@@ -108,6 +108,11 @@ void PluginInstance::applyInputEvents (const clap_input_events_t* events) noexce
             const auto* event = reinterpret_cast<const clap_event_param_value_t*> (header);
             const auto index = indexOfId (event->param_id);
             if (index < 0)
+                continue;
+
+            // A value that is no number would pass the limit and reach the reverb: the
+            // parameter keeps the value it has.
+            if (! std::isfinite (event->value))
                 continue;
 
             const auto normalised = juce::jlimit (0.0f, 1.0f, static_cast<float> (event->value));
@@ -141,7 +146,7 @@ void PluginInstance::applyHostValueOffMessageThread (int index, float normalised
 
 void PluginInstance::deliverHostValueChanges()
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread() || hostChangedParameters.isEmpty())
+    if (! host.isMainThread() || hostChangedParameters.isEmpty())
         return;
 
     // The values came from the host: not sent back.
@@ -218,7 +223,7 @@ void PluginInstance::queueEdit (const ParamEdit& edit)
 {
     // Only message-thread edits go to the host: the message thread is the queue's one
     // producer, and values the host set itself are not sent back.
-    if (! juce::MessageManager::existsAndIsCurrentThread() || applyingHostValuesOnMessageThread)
+    if (! host.isMainThread() || applyingHostValuesOnMessageThread)
         return;
 
     if (edit.parameterIndex < 0 || edit.parameterIndex >= parameterCount())

@@ -1,8 +1,7 @@
 #include "clap/Extensions.h"
 #include "clap/PluginInstance.h"
-
-#include <limits>
-#include <new>
+#include "processor/QuorvelVerbProcessor.h"
+#include "processor/StateReaders.h"
 
 namespace quorvel::clap
 {
@@ -28,7 +27,7 @@ bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
     {
         self.processor->getStateInformation (block);
     }
-    catch (const std::bad_alloc&)
+    catch (...)
     {
         return false;
     }
@@ -48,6 +47,29 @@ bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
     return true;
 }
 
+// Reads the whole stream; false when it fails part way or holds more than any state.
+bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
+{
+    char chunk[loadChunkSize];
+
+    for (;;)
+    {
+        const auto count = stream.read (&stream, chunk, sizeof (chunk));
+        if (count == 0)
+            return true;
+        if (count < 0 || count > static_cast<int64_t> (sizeof (chunk)))
+            return false;
+
+        // Reading stops a little past the limit: what the stream holds beyond is never wanted.
+        if (block.getSize() + static_cast<size_t> (count) > static_cast<size_t> (kMaxStateBlockBytes))
+            return false;
+        block.append (chunk, static_cast<size_t> (count));
+    }
+}
+
+// True only when the state was restored: a host told of success keeps a session it believes
+// intact, so a block that no reader takes, an oversized one or a failing stream report false
+// (and change nothing).
 bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
 {
     auto& self = PluginInstance::from (plugin);
@@ -60,40 +82,26 @@ bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
     // Older host values are heard before the loaded ones replace them.
     self.deliverHostValueChanges();
 
-    juce::MemoryBlock block;
-    char chunk[loadChunkSize];
-    bool tooLarge = false;
-
     try
     {
-        for (;;)
-        {
-            const auto count = stream->read (stream, chunk, sizeof (chunk));
-            if (count <= 0)
-                break;
-
-            // The processor takes a block of at most INT_MAX bytes; no saved state comes close.
-            if (block.getSize() + static_cast<size_t> (count) > static_cast<size_t> (std::numeric_limits<int>::max()))
-            {
-                tooLarge = true;
-                break;
-            }
-            block.append (chunk, static_cast<size_t> (count));
-        }
-
-        if (block.isEmpty())
+        juce::MemoryBlock block;
+        if (! readWholeStream (*stream, block) || block.isEmpty())
             return false;
 
-        // Like any block that no reader takes, one that cannot be held changes nothing.
-        if (! tooLarge)
-            self.processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    }
-    catch (const std::bad_alloc&)
-    {
-        // Data came but could not be held: it changes nothing, like any unreadable block.
-    }
+        const auto* data = block.getData();
+        const auto size = static_cast<int> (block.getSize());
 
-    return true;
+        if (auto* ours = dynamic_cast<QuorvelVerbProcessor*> (self.processor.get()))
+            return ours->restoreState (data, size);
+
+        self.processor->setStateInformation (data, size);
+        return true;
+    }
+    catch (...)
+    {
+        // Nothing may be thrown into the host; a load that could not finish failed.
+        return false;
+    }
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace quorvel
@@ -14,9 +16,14 @@ struct DelayLine
     size_t mask = 0;
     size_t writeIndex = 0;
 
-    // Allocates the smallest power-of-two length not below minimumLength, all zeros.
+    // Allocates the smallest power-of-two length not below minimumLength, all zeros. Throws
+    // std::length_error when no such length exists, std::bad_alloc when memory runs out.
     void allocate (size_t minimumLength)
     {
+        constexpr size_t largestPowerOfTwo = (std::numeric_limits<size_t>::max() >> 1) + 1;
+        if (minimumLength > largestPowerOfTwo)
+            throw std::length_error ("delay line too long");
+
         size_t length = 1;
         while (length < minimumLength)
             length <<= 1;

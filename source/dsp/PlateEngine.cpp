@@ -1,13 +1,28 @@
 #include "dsp/PlateEngine.h"
 
+#include "dsp/NonFinite.h"
 #include "dsp/PlateFormulas.h"
 
 #include <cmath>
+#include <iterator>
+#include <stdexcept>
 
 namespace quorvel
 {
 namespace
 {
+// Lines are sized from the rate in float, then converted to whole samples: beyond this rate
+// their lengths would not fit in size_t (the conversion itself would be undefined), and no
+// power-of-two buffer that long could be allocated anyway.
+constexpr float kLargestSizableRate = 1.0e18f;
+
+float sizableRate (float sampleRate)
+{
+    if (! std::isnormal (sampleRate) || sampleRate < 0.0f || sampleRate > kLargestSizableRate)
+        throw std::length_error ("no delay lines for this sample rate");
+    return sampleRate;
+}
+
 float scaleFor (float sampleRate)
 {
     return sampleRate / kReferenceRate;
@@ -31,7 +46,7 @@ std::array<DelayLine, 4> diffuserLines (float scale)
 
 // The tank lines get room for twice the rate's scale: the largest size plus the modulation.
 PlateEngine::PlateEngine (float hostSampleRate)
-    : sampleRate (hostSampleRate),
+    : sampleRate (sizableRate (hostSampleRate)),
       scale (scaleFor (hostSampleRate)),
       predelayLine (lineOfAtLeast (static_cast<size_t> (0.5f * hostSampleRate) + 16)),
       diffusers (diffuserLines (scale)),
@@ -57,6 +72,13 @@ void PlateEngine::clear() noexcept
     lfoPhase = 0.0f;
     duckEnvelope = 0.0f;
     reductionDb = 0.0f;
+}
+
+bool PlateEngine::hasFiniteStates() const noexcept
+{
+    const float states[] { highCutState, lowCutState, tankA.dampingState, tankB.dampingState,
+                           lfoPhase, duckEnvelope, reductionDb };
+    return allFinite (states, static_cast<int> (std::size (states)));
 }
 
 } // namespace quorvel

@@ -57,10 +57,16 @@ inline constexpr std::array<OutputTap, 7> kOutputTaps { {
 class PlateEngine
 {
 public:
+    // Throws std::length_error for a rate whose lines cannot be sized (zero, negative, not
+    // finite or absurdly high) and std::bad_alloc when their memory cannot be had.
     explicit PlateEngine (float hostSampleRate);
 
     // Back to the state right after the build: silent lines, zero filter, phase and ducking states.
     void clear() noexcept;
+
+    // False once a NaN or infinity has reached a filter, phase or ducking state. Whatever is
+    // not finite in a line passes through one of these (or the output taps) as it circulates.
+    bool hasFiniteStates() const noexcept;
 
     const DelayLine& tankLine (TankLine line) const noexcept
     {

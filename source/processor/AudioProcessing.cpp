@@ -1,5 +1,6 @@
 #include "processor/QuorvelVerbProcessor.h"
 
+#include "dsp/NonFinite.h"
 #include "dsp/PlateEngine.h"
 #include "dsp/PlateFormulas.h"
 #include "dsp/ReverbBlocks.h"
@@ -12,11 +13,10 @@ namespace quorvel
 {
 void QuorvelVerbProcessor::prepareToPlay (double newSampleRate, int)
 {
-    sampleRate = static_cast<float> (newSampleRate);
-
-    // Build first, swap after the last allocation: if the build runs out of memory the
-    // running engine stays.
-    auto freshEngine = std::make_unique<PlateEngine> (sampleRate);
+    // Build first, swap after the last allocation: if the build fails (no memory, or a rate
+    // no line can be sized for) the running engine stays, with the rate it was built for.
+    auto freshEngine = std::make_unique<PlateEngine> (static_cast<float> (newSampleRate));
+    sampleRate = freshEngine->sampleRate;
     engine = std::move (freshEngine);
 
     for (auto& smoother : smoothers)
@@ -45,15 +45,26 @@ void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (getTotalNumInputChannels() == 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
+    float* const channelLeft = buffer.getWritePointer (0);
+    float* const channelRight = buffer.getWritePointer (1);
+
+    // A NaN or infinity in the input would latch into the filters, the tank and the ducking
+    // envelope: such samples count as silence, for the dry path as well. One pass over the
+    // sums the reverb takes as its input finds them, and finite pairs whose sum overflows.
+    bool inputOverflows = false;
+    if (! allSumsFinite (channelLeft, channelRight, numSamples))
+    {
+        silenceNonFinite (channelLeft, numSamples);
+        silenceNonFinite (channelRight, numSamples);
+        inputOverflows = ! allSumsFinite (channelLeft, channelRight, numSamples);
+    }
+
     for (auto& smoother : smoothers)
         smoother.updateTarget();
 
     const float bypassTarget = bypassParam->get() ? 1.0f : 0.0f;
     modOnFade.setTargetValue (modOnParam->get() ? 1.0f : 0.0f);
     const float bypassCoefficient = glideCoefficient (0.004f, sampleRate);
-
-    float* const channelLeft = buffer.getWritePointer (0);
-    float* const channelRight = buffer.getWritePointer (1);
 
     PlateEngine& plate = *engine;
 
@@ -78,6 +89,20 @@ void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     else
     {
         processMovingBlock (plate, smoothers, modOnFade, bypass, bypassFade, channelLeft, channelRight, numSamples, peaks);
+    }
+
+    // A reverb state gone non-finite would never recover: an overflowing input sum has put an
+    // infinity into the predelay, an overflow inside the reverb shows in its filter states or
+    // its output. The reverb starts again from silence, and the block gives out silence where
+    // it had no number.
+    if (inputOverflows || ! plate.hasFiniteStates() || ! allFinite (channelLeft, channelRight, numSamples))
+    {
+        plate.clear();
+        silenceNonFinite (channelLeft, numSamples);
+        silenceNonFinite (channelRight, numSamples);
+        for (float* level : { &peaks.inputLeft, &peaks.inputRight, &peaks.outputLeft, &peaks.outputRight, &peaks.wet, &peaks.reduction })
+            if (isNonFinite (*level))
+                *level = 0.0f;
     }
 
     // Level publishing for the editor, only while one exists.

@@ -25,7 +25,7 @@ struct JsonImport
 // Texts the framework's JSON parser cannot read safely count as unparseable.
 bool isUnsafeJson (const juce::String& text)
 {
-    return jsonNestsTooDeeply (text) || jsonHasUnsafeNumber (text);
+    return jsonIsTooComplex (text) || jsonHasUnsafeNumber (text);
 }
 
 // Parses JSON text held inside a JSON string; anything unreadable gives a void var.
@@ -71,7 +71,12 @@ void readFields (const juce::var& fields, JsonImport& import)
     const auto editorState = parseEmbeddedJson (fields.getProperty ("editor-state", {}));
 
     if (auto* object = editorState.getDynamicObject(); object != nullptr && object->hasProperty ("scale_factor"))
-        import.scale = static_cast<float> (numberFromVar (object->getProperty ("scale_factor")));
+    {
+        // A scale that is no finite number counts as none.
+        const auto scale = static_cast<float> (numberFromVar (object->getProperty ("scale_factor")));
+        if (std::isfinite (scale))
+            import.scale = scale;
+    }
 }
 
 std::optional<JsonImport> readJsonBlock (const void* data, int sizeInBytes)

@@ -3,6 +3,7 @@
 #include "processor/ParameterIds.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,13 +26,14 @@ std::string printed (const char* format, Args... args)
     return buffer;
 }
 
-// Reads the leading number of a text; false when no character could be consumed.
+// Reads the leading number of a text; false when no character could be consumed or the text
+// reads as NaN, which is no number to set. Infinities stay: the range limits them.
 bool readLeadingNumber (const std::string& text, float& result)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
     const float value = std::strtof (begin, &end);
-    if (end == begin)
+    if (end == begin || std::isnan (value))
         return false;
     result = value;
     return true;

@@ -40,6 +40,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Loads a state block as setStateInformation does. Returns true when a reader took it;
+    // false, with nothing changed, for a block that no reader takes or one over
+    // kMaxStateBlockBytes.
+    bool restoreState (const void* data, int sizeInBytes);
+
     juce::AudioProcessorValueTreeState apvts;
 
     // Levels published for the editor. The four meter levels form one block, read by index:

@@ -17,9 +17,14 @@ void QuorvelVerbProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvelVerbProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (loadXmlStateBlock (*this, data, sizeInBytes))
-        return;
+    restoreState (data, sizeInBytes);
+}
 
-    importJsonStateBlock (*this, data, sizeInBytes);
+bool QuorvelVerbProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes > kMaxStateBlockBytes)
+        return false;
+
+    return loadXmlStateBlock (*this, data, sizeInBytes) || importJsonStateBlock (*this, data, sizeInBytes);
 }
 } // namespace quorvel

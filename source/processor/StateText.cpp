@@ -45,163 +45,147 @@ bool startsWith (Cursor p, const char* prefix)
            == 0;
 }
 
-// Moves past the first occurrence of `terminator`, or to the end of the text.
-Cursor skipPast (Cursor p, const char* terminator)
+// Moves past the first occurrence of `terminator`; false when the text has none.
+bool skipPast (Cursor& p, const char* terminator)
 {
     while (! p.isEmpty())
     {
         if (startsWith (p, terminator))
-            return p + static_cast<int> (std::strlen (terminator));
+        {
+            p += static_cast<int> (std::strlen (terminator));
+            return true;
+        }
         ++p;
     }
-    return p;
+    return false;
 }
 
-// Moves past the '>' that ends a tag, ignoring any inside quoted attribute values.
-// Reports whether the tag closed itself with "/>".
-Cursor skipTag (Cursor p, bool& selfClosing)
+constexpr int kMaxReferenceLength = 16;
+
+bool isReferenceChar (juce::juce_wchar c)
 {
-    juce::juce_wchar quote = 0;
-    juce::juce_wchar previous = 0;
-
-    while (! p.isEmpty())
-    {
-        const auto c = p.getAndAdvance();
-
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '>')
-        {
-            selfClosing = previous == '/';
-            return p;
-        }
-        previous = c;
-    }
-
-    selfClosing = false;
-    return p;
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
 }
 
-// Moves past a "<!...>" declaration, which may hold a bracketed internal subset.
-Cursor skipDeclaration (Cursor p)
+// Moves past "&name;" from its '&'; false when the name is empty, too long or not closed by ';'.
+bool skipReference (Cursor& p)
 {
-    int brackets = 0;
-    juce::juce_wchar quote = 0;
+    ++p;
+    int length = 0;
 
-    while (! p.isEmpty())
+    while (isReferenceChar (*p) && length <= kMaxReferenceLength)
     {
-        const auto c = p.getAndAdvance();
-
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '[')
-            ++brackets;
-        else if (c == ']')
-            --brackets;
-        else if (c == '>' && brackets <= 0)
-            return p;
+        ++p;
+        ++length;
     }
-    return p;
+
+    if (length == 0 || length > kMaxReferenceLength || *p != ';')
+        return false;
+
+    ++p;
+    return true;
 }
 } // namespace
 
-bool xmlNestsTooDeeply (const juce::String& text)
+bool xmlIsSafeToParse (const juce::String& text)
 {
-    int depth = 0;
-    auto p = text.getCharPointer();
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (startsWith (p, "<?xml") && ! skipPast (p, "?>"))
+        return false;
+
+    enum class Place
+    {
+        text,
+        startTag,
+        endTag
+    };
+
+    auto place = Place::text;
+    juce::juce_wchar quote = 0;
+    juce::juce_wchar previous = 0;
+    int depth = 0, elements = 0, attributes = 0;
 
     while (! p.isEmpty())
     {
-        if (*p != '<')
+        const auto c = *p;
+
+        if (c == '&')
         {
-            ++p;
+            if (! skipReference (p))
+                return false;
+            previous = ';';
             continue;
         }
 
-        if (startsWith (p, "<!--"))
-            p = skipPast (p + 4, "-->");
-        else if (startsWith (p, "<![CDATA["))
-            p = skipPast (p + 9, "]]>");
-        else if (startsWith (p, "<?"))
-            p = skipPast (p + 2, "?>");
-        else if (startsWith (p, "<!"))
-            p = skipDeclaration (p + 2);
-        else if (startsWith (p, "</"))
+        if (c == '<')
         {
-            bool ignored = false;
-            p = skipTag (p + 2, ignored);
-            --depth;
-        }
-        else
-        {
-            bool selfClosing = false;
-            p = skipTag (p + 1, selfClosing);
+            if (place != Place::text)
+                return false;
 
-            if (! selfClosing && ++depth > kMaxStateNesting)
-                return true;
-        }
-    }
-    return false;
-}
-
-bool xmlDeclaresEntities (const juce::String& text)
-{
-    return text.containsIgnoreCase ("<!ENTITY");
-}
-
-bool xmlHasProcessingInstructions (const juce::String& text)
-{
-    const auto declaration = text.indexOf ("<?xml");
-
-    for (auto i = text.indexOf ("<?"); i >= 0; i = text.indexOf (i + 2, "<?"))
-        if (i != declaration)
-            return true;
-
-    return false;
-}
-
-bool xmlHasBrokenCharacterReference (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-
-    while (! p.isEmpty())
-    {
-        if (! (startsWith (p, "&#x") || startsWith (p, "&#X")))
-        {
             ++p;
+            if (*p == '!' || *p == '?')
+                return false;
+
+            if (*p == '/')
+            {
+                place = Place::endTag;
+                ++p;
+            }
+            else
+            {
+                place = Place::startTag;
+                if (++elements > kMaxStateElements)
+                    return false;
+            }
+
+            quote = 0;
+            previous = 0;
             continue;
         }
 
-        p += 3;
-        int digits = 0;
+        ++p;
 
-        while (juce::CharacterFunctions::getHexDigitValue (*p) >= 0 && digits <= 8)
+        if (place == Place::endTag)
         {
-            ++p;
-            ++digits;
+            // The parser ends a closing tag at its first '>', quotes or not.
+            if (c == '>')
+            {
+                place = Place::text;
+                --depth;
+            }
+        }
+        else if (place == Place::startTag)
+        {
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '=')
+            {
+                if (++attributes > kMaxStateAttributes)
+                    return false;
+            }
+            else if (c == '>')
+            {
+                place = Place::text;
+                if (previous != '/' && ++depth > kMaxStateNesting)
+                    return false;
+            }
         }
 
-        if (*p != ';' || digits > 8)
-            return true;
+        previous = c;
     }
-    return false;
+    return true;
 }
 
-bool jsonNestsTooDeeply (const juce::String& text)
+bool jsonIsTooComplex (const juce::String& text)
 {
     int depth = 0;
+    int members = 0;
     juce::juce_wchar quote = 0;
     auto p = text.getCharPointer();
 
@@ -229,6 +213,8 @@ bool jsonNestsTooDeeply (const juce::String& text)
         }
         else if (c == ']' || c == '}')
             --depth;
+        else if (c == ':' && ++members > kMaxStateMembers)
+            return true;
     }
     return false;
 }

@@ -15,25 +15,31 @@ inline constexpr int kMaxStateNesting = 512;
 // sequence is cut short.
 juce::String utf8TextFromBytes (const char* bytes, size_t count);
 
-// True when the XML text nests elements deeper than kMaxStateNesting.
-bool xmlNestsTooDeeply (const juce::String& text);
+// Most elements and attributes a loaded XML text may hold. A saved state has 15 elements and
+// 31 attributes; the framework pools every attribute name and looks each property up one by
+// one, so tens of thousands of them would take seconds.
+inline constexpr int kMaxStateElements = 4096;
+inline constexpr int kMaxStateAttributes = 4096;
 
-// True when the XML text declares entities: the framework expands them recursively
-// without bound, and a saved state never holds any.
-bool xmlDeclaresEntities (const juce::String& text);
+// True when the framework's XML parser can be given the text safely: after an optional leading
+// "<?xml ...?>" declaration, every '<' starts a start or end tag (no DOCTYPE or other "<!", no
+// comment, CDATA or processing instruction, no '<' inside a tag), every '&' starts a reference
+// of at most 16 letters, digits or '#' closed by ';', and the elements nest at most
+// kMaxStateNesting deep and stay within kMaxStateElements and kMaxStateAttributes. A saved
+// state holds nothing else, and the parser mishandles the rest: it ends a DOCTYPE at the first
+// '>' whatever quotes or brackets say, loops forever on an instruction followed by text, takes a
+// reference's name up to any later ';' (even across tags), expands declared entities without
+// bound and recurses once per level. With every '<' a tag and no reference spanning one, this
+// count of the nesting is never below the parser's.
+bool xmlIsSafeToParse (const juce::String& text);
 
-// True when the XML text holds a processing instruction ("<?...?>") other than its first
-// "<?xml" declaration: the framework's parser loops forever on one inside an element when
-// text follows it, and a saved state never holds any.
-bool xmlHasProcessingInstructions (const juce::String& text);
+// Most members a loaded JSON text may hold, counted over all its objects; the framework's
+// parser looks each new member up among those before it.
+inline constexpr int kMaxStateMembers = 4096;
 
-// True when the XML text holds a hexadecimal character reference ("&#x...") that is not
-// closed by ';' after at most eight digits: the framework's parser steps over the character
-// that ends it, which at the end of the text is the terminating zero.
-bool xmlHasBrokenCharacterReference (const juce::String& text);
-
-// True when the JSON text nests arrays and objects deeper than kMaxStateNesting.
-bool jsonNestsTooDeeply (const juce::String& text);
+// True when the JSON text nests arrays and objects deeper than kMaxStateNesting or holds more
+// than kMaxStateMembers members.
+bool jsonIsTooComplex (const juce::String& text);
 
 // Longest digit runs the framework's number readers take without a signed overflow: the
 // JSON parser gathers a number's integer part in an int64, and the text-to-double

@@ -3,7 +3,9 @@
 #include "processor/StateReaders.h"
 #include "processor/StateText.h"
 
+#include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 namespace quorvel
 {
@@ -16,14 +18,10 @@ constexpr int kXmlHeaderSize = 8;
 // keeps both, and the value tree would then read one and write the other.
 bool repeatsAnAttribute (const juce::XmlElement& element)
 {
-    juce::StringArray names;
+    std::unordered_set<juce::String> names;
     for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        const auto& name = element.getAttributeName (i);
-        if (names.contains (name, false))
+        if (! names.insert (element.getAttributeName (i)).second)
             return true;
-        names.add (name);
-    }
 
     for (const auto* child : element.getChildIterator())
         if (repeatsAnAttribute (*child))
@@ -52,8 +50,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBlock (const void* data, int sizeInByt
     const auto available = juce::jmin (sizeInBytes - kXmlHeaderSize, textLength);
     const auto text = utf8TextFromBytes (bytes + kXmlHeaderSize, static_cast<size_t> (available));
 
-    if (text.isEmpty() || xmlDeclaresEntities (text) || xmlHasProcessingInstructions (text)
-        || xmlHasBrokenCharacterReference (text) || xmlNestsTooDeeply (text))
+    if (text.isEmpty() || ! xmlIsSafeToParse (text))
         return {};
 
     auto xml = juce::parseXML (text);
@@ -75,7 +72,9 @@ bool loadXmlStateBlock (QuorvelVerbProcessor& processor, const void* data, int s
     auto tree = juce::ValueTree::fromXml (*xml);
 
     processor.theme.store (tree.getProperty ("theme", "tessalind").toString() == "dusk" ? 1 : 0);
-    processor.uiScale.store (static_cast<float> (numberFromVar (tree.getProperty ("uiScale", 1.0))));
+    // A scale that is no finite number counts as none.
+    const auto scale = static_cast<float> (numberFromVar (tree.getProperty ("uiScale", 1.0)));
+    processor.uiScale.store (std::isfinite (scale) ? scale : 1.0f);
 
     const auto preset = tree.hasProperty ("preset") ? leadingInteger (tree.getProperty ("preset").toString()) : 0;
     processor.currentPreset.store (juce::jlimit (0, 7, preset));

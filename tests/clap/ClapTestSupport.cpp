@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quorvel::test
@@ -83,6 +86,62 @@ bool allFinite (const host::AudioData& audio)
             if (! std::isfinite (s))
                 return false;
     return true;
+}
+
+ChildOutcome runInChild (const std::function<int()>& job, std::chrono::milliseconds deadline)
+{
+    std::fflush (nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return {};
+
+    if (child == 0)
+    {
+        int code = 100;
+        try
+        {
+            code = job();
+        }
+        catch (...)
+        {
+        }
+        std::fflush (nullptr);
+        _exit (code);
+    }
+
+    ChildOutcome outcome;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+
+    for (;;)
+    {
+        if (waitpid (child, &status, WNOHANG) == child)
+        {
+            outcome.finished = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+        {
+            kill (child, SIGKILL);
+            waitpid (child, &status, 0);
+            return outcome;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    outcome.exited = WIFEXITED (status);
+    outcome.exitCode = outcome.exited ? WEXITSTATUS (status) : -1;
+    outcome.signal = WIFSIGNALED (status) ? WTERMSIG (status) : 0;
+    return outcome;
+}
+
+std::string describe (const ChildOutcome& outcome)
+{
+    if (! outcome.finished)
+        return "still running after the deadline";
+    if (outcome.exited)
+        return "exit code " + std::to_string (outcome.exitCode);
+    return "killed by signal " + std::to_string (outcome.signal);
 }
 
 StdoutCapture::StdoutCapture()

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +62,26 @@ void flushValue (host::PluginInstance& instance, clap_id id, double value);
 // Sum of squares of one channel over [fromSeconds, toSeconds).
 double energy (const host::AudioData& audio, size_t channel, double fromSeconds, double toSeconds);
 bool allFinite (const host::AudioData& audio);
+
+// What became of a job run in a child process.
+struct ChildOutcome
+{
+    bool finished = false; // false: still running at the deadline, and killed
+    bool exited = false;   // ended by returning (not by a signal)
+    int exitCode = -1;     // the job's result when it exited
+    int signal = 0;        // the signal that ended it otherwise
+
+    bool succeeded() const { return finished && exited && exitCode == 0; }
+};
+
+// Runs `job` in a forked child process, so that a crash or a hang of the plug-in fails the
+// test instead of ending or stalling it; a child still running at the deadline is killed. The
+// job's return value is the child's exit code (an exception gives 100). Call it before this
+// process has loaded the plug-in or started threads: the child loads its own.
+ChildOutcome runInChild (const std::function<int()>& job, std::chrono::milliseconds deadline);
+
+// "exit code 3", "killed by signal 11" or "still running after the deadline".
+std::string describe (const ChildOutcome& outcome);
 
 // Captures what the calling code writes to standard output (file descriptor 1).
 class StdoutCapture

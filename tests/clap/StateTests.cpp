@@ -2,6 +2,9 @@
 
 #include "MemoryStreams.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace quorvel;
 
 namespace
@@ -92,11 +95,77 @@ TEST_F (ClapState, LoadWhileActiveReachesTheHostAsValues)
     EXPECT_NEAR (out.recorded()[0].value, 0.8, 1e-6);
 }
 
-TEST_F (ClapState, UnreadableDataReportsSuccessAndChangesNothing)
+// A stream that hands out its bytes, then fails: a host's file that cannot be read to the end.
+class FailingStream
 {
-    const auto before = allValues (*instance);
+public:
+    FailingStream (std::vector<uint8_t> content, size_t failAt) : bytes (std::move (content)), failPosition (failAt)
+    {
+        stream.ctx = this;
+        stream.read = [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
+        {
+            auto& self = *static_cast<FailingStream*> (s->ctx);
+            if (self.position >= self.failPosition)
+                return -1;
+            const auto count = std::min<uint64_t> (size, self.failPosition - self.position);
+            std::memcpy (buffer, self.bytes.data() + self.position, count);
+            self.position += count;
+            return static_cast<int64_t> (count);
+        };
+    }
 
-    const std::vector<uint8_t> garbage { 'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e', '!' };
-    EXPECT_TRUE (instance->loadState (garbage, 2));
-    EXPECT_EQ (allValues (*instance), before);
+    const clap_istream_t* clapStream() const { return &stream; }
+
+private:
+    clap_istream_t stream {};
+    std::vector<uint8_t> bytes;
+    size_t failPosition;
+    size_t position = 0;
+};
+
+// The host hears success only when the state was restored; a block that no reader takes, one
+// far larger than any state and a stream that fails part way report failure and change nothing.
+TEST_F (ClapState, LoadReportsWhetherTheStateWasRestored)
+{
+    test::flushValue (*instance, test::clapIdOf ("mix"), 0.8);
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE (instance->saveState (saved));
+
+    auto padded = saved;
+    padded.insert (padded.end(), 2u << 20, ' '); // beyond the length field: never part of the text
+
+    std::vector<uint8_t> random (4096);
+    uint32_t seed = 12345;
+    for (auto& byte : random)
+        byte = static_cast<uint8_t> ((seed = seed * 1664525u + 1013904223u) >> 24);
+
+    struct Row
+    {
+        const char* what;
+        std::vector<uint8_t> block;
+        bool restored;
+    };
+    const Row rows[] = {
+        { "garbage", { 'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e', '!' }, false },
+        { "random bytes", random, false },
+        { "a state followed by 2 MiB", padded, false },
+        { "the saved state", saved, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto target = plugin.makeInstance();
+        ASSERT_NE (target, nullptr);
+        const auto before = allValues (*target);
+        EXPECT_EQ (target->loadState (row.block, 1000), row.restored) << row.what;
+        EXPECT_EQ (allValues (*target) != before, row.restored) << row.what;
+    }
+
+    auto target = plugin.makeInstance();
+    ASSERT_NE (target, nullptr);
+    const auto before = allValues (*target);
+    const auto* state = target->extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    FailingStream failing (saved, saved.size() / 2);
+    EXPECT_FALSE (state->load (target->plugin(), failing.clapStream()));
+    EXPECT_EQ (allValues (*target), before);
 }

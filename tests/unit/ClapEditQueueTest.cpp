@@ -80,6 +80,49 @@ TEST (ClapEditQueue, HoldsAtMost65535AndDropsFurtherEditsUntilDrained)
     EXPECT_EQ (drainIndices (queue), (std::vector<int> { 7 }));
 }
 
+// However little room is left, the host never gets a gesture's begin without its end: with
+// one slot only the value fits, with two the begin and the end, with three all of it.
+TEST (ClapEditQueue, AFullQueueNeverSplitsAGesture)
+{
+    const struct
+    {
+        int freeSlots;
+        std::vector<ParamEdit::Kind> delivered;
+    } rows[] = {
+        { 0, {} },
+        { 1, { ParamEdit::Kind::value } },
+        { 2, { ParamEdit::Kind::gestureBegin, ParamEdit::Kind::gestureEnd } },
+        { 3, { ParamEdit::Kind::gestureBegin, ParamEdit::Kind::value, ParamEdit::Kind::gestureEnd } },
+    };
+    for (const auto& row : rows)
+    {
+        EditQueue queue;
+        for (int i = 0; i < EditQueue::capacity - row.freeSlots; ++i)
+            ASSERT_TRUE (queue.push (valueEdit (0)));
+
+        queue.push ({ ParamEdit::Kind::gestureBegin, 5, 0.0 });
+        queue.push (valueEdit (5, 0.5));
+        queue.push ({ ParamEdit::Kind::gestureEnd, 5, 0.0 });
+
+        std::vector<ParamEdit::Kind> delivered;
+        queue.drain ([&] (const ParamEdit& edit)
+        {
+            if (edit.parameterIndex == 5)
+                delivered.push_back (edit.kind);
+            return true;
+        });
+        EXPECT_EQ (delivered, row.delivered) << row.freeSlots << " free slots";
+
+        // Values never take the room an open gesture keeps for its end.
+        queue.push ({ ParamEdit::Kind::gestureBegin, 6, 0.0 });
+        while (queue.push (valueEdit (6)))
+        {
+        }
+        EXPECT_TRUE (queue.push ({ ParamEdit::Kind::gestureEnd, 6, 0.0 }));
+        EXPECT_EQ (queue.size(), EditQueue::capacity);
+    }
+}
+
 TEST (ClapEditQueue, OneProducerAndOneConsumerOnTwoThreadsLoseNothing)
 {
     EditQueue queue;

@@ -231,9 +231,14 @@ TEST (SavedState, XmlRootAttributes)
         { " uiScale=\"abc\"", 0, 0.0f, 0 },
         { " uiScale=\"9.25\"", 0, 9.25f, 0 },
         { " uiScale=\"-2\"", 0, -2.0f, 0 },
-        // Exponents beyond an int still read as infinite or zero.
-        { " uiScale=\"2e3000000000\"", 0, std::numeric_limits<float>::infinity(), 0 },
+        // Exponents beyond an int still read as infinite or zero; a scale that is no finite
+        // number counts as none.
+        { " uiScale=\"2e3000000000\"", 0, 1.0f, 0 },
         { " uiScale=\"2e-3000000000\"", 0, 0.0f, 0 },
+        { " uiScale=\"nan\"", 0, 1.0f, 0 },
+        { " uiScale=\"-inf\"", 0, 1.0f, 0 },
+        { " uiScale=\"1e39\"", 0, 1.0f, 0 },
+        { " uiScale=\"3e38\"", 0, 3e38f, 0 },
     };
     for (const auto& row : rows)
     {
@@ -366,6 +371,9 @@ TEST (SavedState, JsonImport)
         { "theme bare word", R"({"params": {}, "fields": {"theme": "Dusk"}})", 0, {}, {}, {} },
         { "theme JSON string dusk", R"({"params": {}, "fields": {"theme": "\"dusk\""}})", 0, {}, 0, {} },
         { "editor scale", R"({"params": {}, "fields": {)" + scaleField + "}}", 0, {}, {}, 1.25f },
+        // A scale that is no finite number counts as none: the scale stays.
+        { "editor scale nan", R"({"params": {}, "fields": {"editor-state": "{\"scale_factor\": \"nan\"}"}})", 0, {}, {}, {} },
+        { "editor scale beyond a float", R"({"params": {}, "fields": {"editor-state": "{\"scale_factor\": 1e39}"}})", 0, {}, {}, {} },
         { "prefix one byte too long", R"({"params": {"mix": {"f32": 0.5}}})", 1, {}, {}, {} },
         { "prefix stops after the object", R"({"params": {"mix": {"f32": 0.5}}}trailing)", -8, { { "mix", 0.5f } }, {}, {} },
         { "prefix stops inside the object", R"({"params": {"mix": {"f32": 0.5}}})", -2, {}, {}, {} },
@@ -432,6 +440,93 @@ TEST (SavedState, TooShortOrNullBlocksChangeNothing)
         EXPECT_EQ (snapshotOf (processor), before);
         EXPECT_EQ (saved (processor), savedBefore);
         EXPECT_TRUE (log.events.empty());
+    }
+}
+
+// Texts the framework's XML parser mishandles (a DOCTYPE it ends at the first '>', an
+// instruction it loops on, a reference whose name runs across tags, quotes outside values)
+// are refused, however the nesting behind them is hidden; what a saved state holds still loads.
+TEST (SavedState, HostileXmlTextsAreRefused)
+{
+    const auto state = withParams (" theme=\"dusk\"", allIdsBut (""));
+    const auto body = state.substr (state.find ("?>") + 2);
+    const auto deep = [] (const char* open) {
+        std::string text;
+        for (int i = 0; i < 1000; ++i)
+            text += open;
+        return text;
+    };
+    struct Row
+    {
+        const char* what;
+        std::string text;
+        bool taken;
+    };
+    const Row rows[] = {
+        { "DOCTYPE with a quote", "<!DOCTYPE a '>" + body, false },
+        { "DOCTYPE with a bracket", "<!DOCTYPE a [" + body, false },
+        { "DOCTYPE before the state", "<!DOCTYPExml version=\"" + state.substr (15), false },
+        { "DOCTYPE alone", "<!DOCTYPE QuorvelVerb>" + body, false },
+        { "instruction inside the root", "<QuorvelVerb theme=\"dusk\"><?xml version='1.0'?>x</QuorvelVerb>", false },
+        { "instruction inside a tag", "<QuorvelVerb <?pi?> theme=\"dusk\"></QuorvelVerb>", false },
+        { "comment", "<QuorvelVerb theme=\"dusk\"><!-- ' --></QuorvelVerb>", false },
+        { "CDATA", "<QuorvelVerb theme=\"dusk\"><![CDATA[x]]></QuorvelVerb>", false },
+        { "quote outside a value hiding tags", "<QuorvelVerb theme=\"dusk\"><a '>" + deep ("<a>") + "'", false },
+        { "'<' inside a value", "<QuorvelVerb theme=\"dusk\" a=\"<\"/>", false },
+        { "reference across tags", "<QuorvelVerb theme=\"dusk\" a=\"&x\">" + deep ("</a>") + ";\">", false },
+        { "reference naming elements", "<QuorvelVerb theme=\"dusk\">&<a>;</QuorvelVerb>", false },
+        { "reference without ';'", "<QuorvelVerb theme=\"dusk\">& x</QuorvelVerb>", false },
+        { "nesting just too deep", "<QuorvelVerb theme=\"dusk\">" + deep ("<a>").substr (0, 3 * 512), false },
+        { "nesting at the limit", "<QuorvelVerb theme=\"dusk\">" + deep ("<a>").substr (0, 3 * 511) + deep ("</a>").substr (0, 4 * 511) + "</QuorvelVerb>", true },
+        { "self-closed elements do not nest", "<QuorvelVerb theme=\"dusk\">" + deep ("<a/>") + "</QuorvelVerb>", true },
+        { "too many elements", "<QuorvelVerb theme=\"dusk\">" + deep ("<a/>") + deep ("<a/>") + deep ("<a/>") + deep ("<a/>") + deep ("<a/>"), false },
+        { "references in values and text", "<QuorvelVerb theme=\"&#x64;usk\" a=\"&amp;&lt;&gt;&quot;&apos;&#65;\">&amp;</QuorvelVerb>", true },
+        { "no declaration, leading space", "  " + body, true },
+        { "as saved", state, true },
+    };
+    for (const auto& row : rows)
+    {
+        QuorvelVerbProcessor processor;
+        const auto block = xmlBlock (row.text);
+        EXPECT_EQ (processor.restoreState (block.data(), static_cast<int> (block.size())), row.taken) << row.what;
+        EXPECT_EQ (processor.theme.load(), row.taken ? 1 : 0) << row.what;
+    }
+}
+
+// Many attributes are refused or read at once, never checked pair by pair; a block far larger
+// than any state is refused unread.
+TEST (SavedState, OversizedTextsAreRefused)
+{
+    const auto attributes = [] (int count) {
+        std::string text = "<QuorvelVerb theme=\"dusk\"";
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string (i) + "=\"\"";
+        return text + "/>";
+    };
+    struct Row
+    {
+        const char* what;
+        Bytes block;
+        bool taken;
+    };
+    const Row rows[] = {
+        { "4000 distinct attributes", xmlBlock (attributes (4000)), true },
+        { "repeated attribute", xmlBlock ("<QuorvelVerb theme=\"dusk\" theme=\"dusk\"/>"), false },
+        { "100000 attributes", xmlBlock (attributes (100000)), false },
+        { "state padded beyond 1 MiB", xmlBlock (withParams (" theme=\"dusk\" pad=\"" + std::string (1 << 20, 'x') + "\"", allIdsBut (""))), false },
+        { "state padded to just under 1 MiB", xmlBlock (withParams (" theme=\"dusk\" pad=\"" + std::string ((1 << 20) - 1000, 'x') + "\"", allIdsBut (""))), true },
+        { "JSON with too many members", jsonBlock (R"({"params": {}, "fields": {"theme": "\"Dusk\""}, "x": {)" + [] {
+              std::string members;
+              for (int i = 0; i < 5000; ++i)
+                  members += (i > 0 ? ",\"m" : "\"m") + std::to_string (i) + "\": 0";
+              return members;
+          }() + "}}"), false },
+    };
+    for (const auto& row : rows)
+    {
+        QuorvelVerbProcessor processor;
+        EXPECT_EQ (processor.restoreState (row.block.data(), static_cast<int> (row.block.size())), row.taken) << row.what;
+        EXPECT_EQ (processor.theme.load(), row.taken ? 1 : 0) << row.what;
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/QuorvelVerbProcessor.h"
-#include "processor/StateReaders.h"
+#include "processor/StateText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -67,6 +67,25 @@ bool reloadsTheSame (const Snapshot& loaded, const Snapshot& fresh, const Snapsh
            && reloaded.preset == loaded.preset;
 }
 
+// Whether a block our save wrote holds more elements or attributes than a load takes. In the
+// framework's written text every element starts with '<' and a name, every attribute with
+// '="' (quotes inside values are written as references).
+bool outgrewTheLimits (const juce::MemoryBlock& saved)
+{
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8);
+    int elements = 0;
+    int attributes = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p == '<' && p[1] != '/' && p[1] != '?')
+            ++elements;
+        else if (*p == '=' && p[1] == '"')
+            ++attributes;
+    }
+    return elements > quorvel::kMaxStateElements || attributes > quorvel::kMaxStateAttributes;
+}
+
 [[noreturn]] void fail (const char* what)
 {
     std::fprintf (stderr, "state fuzzer: %s\n", what);
@@ -105,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     {
         quorvel::QuorvelVerbProcessor probe;
         giveNonDefaultState (probe);
-        taken = quorvel::loadXmlStateBlock (probe, data, sizeInBytes)
-                || quorvel::importJsonStateBlock (probe, data, sizeInBytes);
+        taken = probe.restoreState (data, sizeInBytes);
     }
 
     quorvel::QuorvelVerbProcessor processor;
@@ -135,7 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     // differ: a loaded text that did not change a parameter stays in the tree as written.
     quorvel::QuorvelVerbProcessor reloaded;
     const auto fresh = snapshotOf (reloaded);
-    reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    if (! reloaded.restoreState (saved.getData(), static_cast<int> (saved.getSize())))
+    {
+        // A save adds what the loaded text lacked (the three root attributes, missing parameter
+        // children with their values), so a text at the element or attribute limit can save to
+        // one just beyond it. Any other refusal of a saved block is a fault.
+        if (! outgrewTheLimits (saved))
+            fail ("a saved state is refused when loaded again");
+        return 0;
+    }
 
     if (! reloadsTheSame (loaded, fresh, snapshotOf (reloaded)))
     {

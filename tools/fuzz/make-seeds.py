@@ -60,6 +60,25 @@ seeds = {
                                '"width": {"f32": "2e10"}}, "fields": {"editor-state": "{\\"scale_factor\\": 1E+2}"}}'),
     "xml-repeated-values": xml_block('<?xml version="1.0"?><QuorvelVerb uiScale="1e-5"><PARAM id="decay" value="12"/>'
                                      '<PARAM id="decay" value="nan"/><PARAM id="mix" value="1e30"/></QuorvelVerb>'),
+    # Hostile XML: constructs the framework's parser mishandles, which the reader must refuse
+    # or read safely.
+    "xml-doctype-quote-nesting": xml_block("<!DOCTYPE a '>" + "<a>" * 2000),
+    "xml-doctype-bracket-nesting": xml_block("<!DOCTYPE a [" + "<a>" * 2000),
+    "xml-doctype-before-state": xml_block('<!DOCTYPExml version="' + xml_text()[len('<?xml version="'):]),
+    "xml-entity-declared": xml_block('<!DOCTYPE r [<!ENTITY e "&e;&e;">]>' + xml_text().replace('tessalind', '&e;')),
+    "xml-instruction-in-root": xml_block("<QuorvelVerb><?xml version='1.0'?>x</QuorvelVerb>"),
+    "xml-instruction-in-tag": xml_block(xml_text().replace('<PARAM id="mix"', '<PARAM <?pi?> id="mix"')),
+    "xml-comment-and-cdata": xml_block(xml_text().replace("</QuorvelVerb>", "<!-- c --><![CDATA[<a>]]></QuorvelVerb>")),
+    "xml-quote-hiding-tags": xml_block("<QuorvelVerb><a '>" + "<a>" * 2000),
+    "xml-reference-across-tags": xml_block('<QuorvelVerb a="&x">' + "</a>" * 50 + ';">' + "<a>" * 2000),
+    "xml-references": xml_block(xml_text(attrs='theme="&#x64;usk" uiScale="&#49;.5" preset="&amp;3"')),
+    "xml-unclosed-reference": xml_block(xml_text()[:-14] + "&#x4"),
+    "xml-many-attributes": xml_block("<QuorvelVerb" + "".join(' a%d=""' % i for i in range(5000)) + "/>"),
+    # A save adds the parameter children a text lacks: at the element limit, beyond it.
+    "xml-elements-at-the-limit": xml_block("<QuorvelVerb>" + "<a/>" * 4090 + "</QuorvelVerb>"),
+    "xml-scale-nan": xml_block(xml_text(attrs='theme="dusk" uiScale="nan" preset="2"')),
+    "json-scale-inf": json_block({"params": {"mix": {"f32": 0.5}},
+                                  "fields": {"editor-state": json.dumps({"scale_factor": 1.0}).replace("1.0", "1e999")}}),
     "eight-bytes": b"VC2!\x01\0\0\0",
     "nine-bytes": b"VC2!\x01\0\0\0<",
 }

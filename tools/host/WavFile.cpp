@@ -125,19 +125,25 @@ bool writeWav (const std::string& path, const AudioData& audio, std::string& err
     const auto dataBytes = static_cast<uint32_t> (frames * channels * 4);
     const auto rate = static_cast<uint32_t> (audio.sampleRate);
 
+    // A format other than PCM carries the extension size in its fmt chunk (none here) and a
+    // fact chunk with the frame count.
     std::vector<uint8_t> out;
-    out.reserve (44 + dataBytes);
+    out.reserve (58 + dataBytes);
     putTag (out, "RIFF");
-    putU32 (out, 36 + dataBytes);
+    putU32 (out, 50 + dataBytes);
     putTag (out, "WAVE");
     putTag (out, "fmt ");
-    putU32 (out, 16);
+    putU32 (out, 18);
     putU16 (out, 3); // IEEE float
     putU16 (out, channels);
     putU32 (out, rate);
     putU32 (out, rate * channels * 4);
     putU16 (out, static_cast<uint16_t> (channels * 4));
     putU16 (out, 32);
+    putU16 (out, 0); // no extension
+    putTag (out, "fact");
+    putU32 (out, 4);
+    putU32 (out, static_cast<uint32_t> (frames));
     putTag (out, "data");
     putU32 (out, dataBytes);
 
