@@ -26,7 +26,7 @@ inline bool allFinite (const float* left, const float* right, int count) noexcep
 {
     std::uint32_t nonFinite = 0;
     for (int i = 0; i < count; ++i)
-        nonFinite |= (isNonFinite (left[i]) || isNonFinite (right[i])) ? 1u : 0u;
+        nonFinite |= (isNonFinite (left[i]) ? 1u : 0u) | (isNonFinite (right[i]) ? 1u : 0u); // no branch: vectorises
     return nonFinite == 0;
 }
 

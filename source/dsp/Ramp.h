@@ -53,7 +53,8 @@ public:
 
     void setTargetValue (float value) noexcept
     {
-        if (rampTargetsMatch (value, target))
+        // The same target as before, the usual case, needs no closer look.
+        if (value == target || rampTargetsMatch (value, target))
             return;
 
         if (stepsToTarget <= 0)

@@ -50,11 +50,13 @@ struct BypassGlide
     }
 };
 
-// A block in which no ramp moves: value holds each ramp's value (the same for the whole
-// block) and modOn the modulation switch's fade. Writes the wet mix over the channels and
-// raises the peaks.
-void processSteadyBlock (PlateEngine& plate, const std::array<float, 12>& value, float modOn, const BypassGlide& bypass,
-                         float& bypassFade, float* channelLeft, float* channelRight, int numSamples, BlockPeaks& peaks) noexcept;
+struct SteadyBlockPlan;
+
+// A block in which no ramp moves: the plan fits the values of the ramps (the same for the
+// whole block) and of the modulation fade. Writes the wet mix over the channels and raises
+// the peaks.
+void processSteadyBlock (PlateEngine& plate, SteadyBlockPlan& plan, const BypassGlide& bypass, float& bypassFade,
+                         float* channelLeft, float* channelRight, int numSamples, BlockPeaks& peaks) noexcept;
 
 // A block in which ramps move: every ramp steps once per sample.
 void processMovingBlock (PlateEngine& plate, std::array<ParamSmoother, 12>& smoothers, LinearRamp& modOnFade, const BypassGlide& bypass,

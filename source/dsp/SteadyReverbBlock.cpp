@@ -5,6 +5,7 @@
 #include "dsp/PlateFormulas.h"
 #include "dsp/ReverbStages.h"
 #include "dsp/ReverbStagesFour.h"
+#include "dsp/SteadyBlockPlan.h"
 
 #include <algorithm>
 #include <array>
@@ -15,38 +16,12 @@ namespace quorvel
 {
 namespace
 {
-// Samples per stretch of the block at rest: the tank runs over a stretch first, then the
-// output taps are read for four samples at a time.
-constexpr int kStretch = 64;
-
-// The fourteen output taps at the block's length scale, read after the tank has run through a
-// stretch, from the same line contents that each sample of the stretch saw. Taps 0 to 6 are
-// the right side's rows, 7 to 13 the left side's.
+// The fourteen output taps of the plan, read after the tank has run through a stretch, from
+// the same line contents that each sample of the stretch saw.
 class StretchTaps
 {
 public:
-    StretchTaps (const PlateEngine& plate, float lengthScale) noexcept
-    {
-        for (size_t tap = 0; tap < kTaps; ++tap)
-        {
-            const auto& row = kOutputTaps[tap % kOutputTaps.size()];
-            const bool right = tap < kOutputTaps.size();
-            lines[tap] = &plate.tankLine (right ? row.rightLine : row.leftLine);
-            positions[tap] = lines[tap]->split (lengthScale * (right ? row.rightDelay : row.leftDelay));
-        }
-    }
-
-    // A tap read late must not find its samples overwritten by the later writes of the stretch.
-    int longestStretch() const noexcept
-    {
-        int stretch = kStretch;
-        for (size_t tap = 0; tap < kTaps; ++tap)
-        {
-            const auto room = static_cast<int> (lines[tap]->size() - positions[tap].whole) - 2;
-            stretch = std::min (stretch, room);
-        }
-        return std::max (1, stretch);
-    }
+    explicit StretchTaps (const SteadyBlockPlan& plan) noexcept : lines (plan.tapLines), positions (plan.tapPositions) {}
 
     // Where the lines stand before the tank runs through the stretch.
     void markStretchStart() noexcept
@@ -102,9 +77,9 @@ public:
     }
 
 private:
-    static constexpr size_t kTaps = 2 * kOutputTaps.size();
-    std::array<const DelayLine*, kTaps> lines;
-    std::array<DelayLine::Split, kTaps> positions;
+    static constexpr size_t kTaps = SteadyBlockPlan::kTaps;
+    const std::array<const DelayLine*, kTaps>& lines;
+    const std::array<DelayLine::Split, kTaps>& positions;
     std::array<size_t, kTaps> writeIndexAtStart;
 };
 } // namespace
@@ -114,68 +89,47 @@ private:
 // Each sample gets exactly the operations of the sample-by-sample path; only values that are
 // the same for every sample are computed once, and the output taps of a stretch are read after
 // the tank has run through it, from the same line contents that each sample saw.
-void processSteadyBlock (PlateEngine& plate, const std::array<float, 12>& value, float modOn, const BypassGlide& bypass,
-                         float& bypassFade, float* channelLeft, float* channelRight, int numSamples, BlockPeaks& peaks) noexcept
+void processSteadyBlock (PlateEngine& plate, SteadyBlockPlan& plan, const BypassGlide& bypass, float& bypassFade,
+                         float* channelLeft, float* channelRight, int numSamples, BlockPeaks& peaks) noexcept
 {
-    const auto diffuserPositions = diffuserReadPositions (plate);
-    const float sr = plate.sampleRate;
     TankHalf& a = plate.tankA;
     TankHalf& b = plate.tankB;
 
-    const DelayLine::Split predelayPosition = plate.predelayLine.split (predelaySamples (value[predelayIndex], sr));
-    const float size = clampedSize (value[sizeIndex]);
-    const float lengthScale = plate.scale * size;
+    const auto& value = plan.value;
+    const auto& diffuserPositions = plan.diffuserPositions;
+    const DelayLine::Split predelayPosition = plan.predelayPosition;
+    const float h = plan.highCut;
+    const float l = plan.lowCut;
+    const float g = plan.decayGain;
+    const float dc = plan.damping;
+    const float phaseIncrement = plan.phaseIncrement;
+    const float shape = plan.shape;
+    const bool shaped = plan.shaped;
+    const float normaliser = plan.normaliser;
+    const float excursion = plan.excursion;
+    const float modAllpassDelayA = plan.modAllpassDelayA;
+    const float modAllpassDelayB = plan.modAllpassDelayB;
+    const float allpassDelayA = plan.allpassDelayA;
+    const float allpassDelayB = plan.allpassDelayB;
+    const auto& fixedTankPositions = plan.fixedTankPositions;
+    const DelayLine::Split allpassPositionA = plan.allpassPositionA;
+    const DelayLine::Split allpassPositionB = plan.allpassPositionB;
+    const bool inFours = plan.inFours;
+    const bool predelayInFours = plan.predelayInFours;
+    const int stretch = plan.stretch;
 
-    const float h = lowPassCoefficient (value[highCutIndex], sr);
-    const float l = lowPassCoefficient (value[lowCutIndex], sr);
-    const float g = tankDecayGain (size, value[decayIndex]);
-    const float dc = lowPassCoefficient (value[dampingIndex], sr);
-    const float phaseIncrement = value[modRateIndex] / sr;
-
-    // The wave shaping holds for the block, and so does its normaliser.
-    const float shape = shapeStrength (value[modShapeIndex]);
-    const bool shaped = shape >= 0.001f;
-    const float normaliser = shaped ? tanhf (shape) : 1.0f;
-
-    const float excursion = value[modDepthIndex] * modOn * 24.0f * lengthScale;
-    const float modAllpassDelayA = lengthScale * kTankLengthsA[0];
-    const float modAllpassDelayB = lengthScale * kTankLengthsB[0];
-    const float allpassDelayA = lengthScale * kTankLengthsA[2];
-    const float allpassDelayB = lengthScale * kTankLengthsB[2];
-    const std::array<DelayLine::Split, 4> fixedTankPositions { b.delay2.split (lengthScale * kTankLengthsB[3]),
-                                                               a.delay2.split (lengthScale * kTankLengthsA[3]),
-                                                               a.delay1.split (lengthScale * kTankLengthsA[1]),
-                                                               b.delay1.split (lengthScale * kTankLengthsB[1]) };
-
-    const DelayLine::Split allpassPositionA = a.allpass.split (allpassDelayA);
-    const DelayLine::Split allpassPositionB = b.allpass.split (allpassDelayB);
-
-    // Four samples at a time need every read of the diffusers and the tank to reach back at
-    // least five samples. The modulated reads swing by at most the excursion (the shaped wave
-    // stays within +-1 as well).
-    bool inFours = std::abs (excursion) + 8.0f <= std::min (modAllpassDelayA, modAllpassDelayB);
-    for (const auto& position : diffuserPositions)
-        inFours = inFours && position.whole >= 5;
-    for (const auto& position : fixedTankPositions)
-        inFours = inFours && position.whole >= 5;
-    inFours = inFours && allpassPositionA.whole >= 5 && allpassPositionB.whole >= 5;
-
-    StretchTaps taps (plate, lengthScale);
-    const int stretch = taps.longestStretch();
+    StretchTaps taps (plan);
 
     // A bypass fade that sits on its target stays there (its step adds exactly 0), and with it
     // the dry and wet gains.
-    EqualPowerGains gains;
+    EqualPowerGains& gains = plan.gains;
     const bool bypassSettled = sameBits (bypassFade, bypass.target) && std::isfinite (bypass.coefficient);
     if (bypassSettled)
         gains.update (mixAngle (bypassFade, value[mixIndex]));
 
-    // The predelay may read samples written just before: four at a time only from five back.
-    const bool predelayInFours = predelayPosition.whole >= 5;
+    const bool duckingIdle = plan.duckRange == 0.0f && sameBits (plate.reductionDb, 0.0f) && std::isfinite (plate.reductionRelease);
 
-    const bool duckingIdle = duckingRange (value[duckIndex]) == 0.0f && sameBits (plate.reductionDb, 0.0f)
-                          && std::isfinite (plate.reductionRelease);
-
+    constexpr int kStretch = SteadyBlockPlan::kLongestStretch;
     float dryGains[kStretch], wetGains[kStretch];
     alignas (16) float reverbRight[kStretch + 3], reverbLeft[kStretch + 3];
 

@@ -1,9 +1,11 @@
 #include "processor/QuorvelVerbProcessor.h"
 
+#include "dsp/NoDenormals.h"
 #include "dsp/NonFinite.h"
 #include "dsp/PlateEngine.h"
 #include "dsp/PlateFormulas.h"
 #include "dsp/ReverbBlocks.h"
+#include "dsp/SteadyBlockPlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,9 @@ void QuorvelVerbProcessor::prepareToPlay (double newSampleRate, int)
     auto freshEngine = std::make_unique<PlateEngine> (static_cast<float> (newSampleRate));
     sampleRate = freshEngine->sampleRate;
     engine = std::move (freshEngine);
+    steadyPlan->invalidate();
+    holdDecayLength = -1;
+    bypassCoefficient = glideCoefficient (0.004f, sampleRate);
 
     for (auto& smoother : smoothers)
         smoother.reset (newSampleRate);
@@ -35,7 +40,7 @@ void QuorvelVerbProcessor::reset()
 
 void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    NoDenormals noDenormals;
 
     if (engine == nullptr || buffer.getNumChannels() < 2)
         return;
@@ -64,7 +69,6 @@ void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     const float bypassTarget = bypassParam->get() ? 1.0f : 0.0f;
     modOnFade.setTargetValue (modOnParam->get() ? 1.0f : 0.0f);
-    const float bypassCoefficient = glideCoefficient (0.004f, sampleRate);
 
     PlateEngine& plate = *engine;
 
@@ -84,7 +88,8 @@ void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             value[p] = smoothers[p].getNextValue();
         const float modOn = modOnFade.getNextValue();
 
-        processSteadyBlock (plate, value, modOn, bypass, bypassFade, channelLeft, channelRight, numSamples, peaks);
+        steadyPlan->fit (plate, value, modOn);
+        processSteadyBlock (plate, *steadyPlan, bypass, bypassFade, channelLeft, channelRight, numSamples, peaks);
     }
     else
     {
@@ -127,7 +132,12 @@ void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (active)
     {
-        const float holdDecay = expf ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / -0.3f);
+        // Blocks mostly keep their length: the decay is computed again only when it changes.
+        if (numSamples != holdDecayLength)
+        {
+            holdDecay = expf ((static_cast<float> (numSamples) / std::max (1.0f, sampleRate)) / -0.3f);
+            holdDecayLength = numSamples;
+        }
         const std::array<float, 5> blockPeaks { peaks.inputLeft, peaks.inputRight, peaks.outputLeft, peaks.outputRight, peaks.wet };
         std::atomic<float>* const published[5] { &inputPeakL, &inputPeakR, &outputPeakL, &outputPeakR, &wetPeak };
 

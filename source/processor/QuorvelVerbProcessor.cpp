@@ -1,6 +1,7 @@
 #include "processor/QuorvelVerbProcessor.h"
 
 #include "dsp/PlateEngine.h"
+#include "dsp/SteadyBlockPlan.h"
 #include "gui/QuorvelVerbEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/Parameters.h"
@@ -37,7 +38,8 @@ QuorvelVerbProcessor::QuorvelVerbProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "QuorvelVerb", createParameterLayout())
+      apvts (*this, nullptr, "QuorvelVerb", createParameterLayout()),
+      steadyPlan (std::make_unique<SteadyBlockPlan>())
 {
     for (size_t i = 0; i < smoothers.size(); ++i)
     {

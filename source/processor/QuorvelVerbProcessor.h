@@ -12,6 +12,7 @@
 namespace quorvel
 {
 class PlateEngine;
+struct SteadyBlockPlan;
 
 class QuorvelVerbProcessor : public juce::AudioProcessor
 {
@@ -71,7 +72,11 @@ private:
     float sampleRate = 44100.0f;
     std::array<float, 5> meterHolds {}; // input L, input R, output L, output R, wet
     bool metersWereActive = false;
+    int holdDecayLength = -1; // block length that holdDecay was computed for; -1 = none
+    float holdDecay = 1.0f;   // peak-hold decay over a block of that length
     float bypassFade = 0.0f; // 0 = effect fully in, 1 = fully bypassed
+    float bypassCoefficient = 0.0f; // per-sample glide of bypassFade, set for the sample rate
+    std::unique_ptr<SteadyBlockPlan> steadyPlan; // what blocks at rest derive from their values, kept between blocks
 
     friend struct ProcessorProbe; // lets the unit tests look at the ramps and the engine
 

@@ -1,0 +1,86 @@
+#include "dsp/SteadyBlockPlan.h"
+
+#include "dsp/PlateFormulas.h"
+#include "dsp/ReverbBlocks.h"
+#include "dsp/ReverbStages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <math.h>
+
+namespace quorvel
+{
+void SteadyBlockPlan::fit (const PlateEngine& plate, const std::array<float, 12>& rampValues, float modulationFade) noexcept
+{
+    // Bits, not values: -0 stays apart from 0, so the plan is exactly what the formulas give.
+    if (built && std::memcmp (value.data(), rampValues.data(), sizeof (value)) == 0 && sameBits (modOn, modulationFade))
+        return;
+
+    value = rampValues;
+    modOn = modulationFade;
+    build (plate);
+    built = true;
+}
+
+void SteadyBlockPlan::build (const PlateEngine& plate) noexcept
+{
+    const float sr = plate.sampleRate;
+    const TankHalf& a = plate.tankA;
+    const TankHalf& b = plate.tankB;
+
+    diffuserPositions = diffuserReadPositions (plate);
+    predelayPosition = plate.predelayLine.split (predelaySamples (value[predelayIndex], sr));
+    const float size = clampedSize (value[sizeIndex]);
+    lengthScale = plate.scale * size;
+
+    highCut = lowPassCoefficient (value[highCutIndex], sr);
+    lowCut = lowPassCoefficient (value[lowCutIndex], sr);
+    decayGain = tankDecayGain (size, value[decayIndex]);
+    damping = lowPassCoefficient (value[dampingIndex], sr);
+    phaseIncrement = value[modRateIndex] / sr;
+
+    shape = shapeStrength (value[modShapeIndex]);
+    shaped = shape >= 0.001f;
+    normaliser = shaped ? tanhf (shape) : 1.0f;
+
+    excursion = value[modDepthIndex] * modOn * 24.0f * lengthScale;
+    modAllpassDelayA = lengthScale * kTankLengthsA[0];
+    modAllpassDelayB = lengthScale * kTankLengthsB[0];
+    allpassDelayA = lengthScale * kTankLengthsA[2];
+    allpassDelayB = lengthScale * kTankLengthsB[2];
+    fixedTankPositions = { b.delay2.split (lengthScale * kTankLengthsB[3]), a.delay2.split (lengthScale * kTankLengthsA[3]),
+                           a.delay1.split (lengthScale * kTankLengthsA[1]), b.delay1.split (lengthScale * kTankLengthsB[1]) };
+    allpassPositionA = a.allpass.split (allpassDelayA);
+    allpassPositionB = b.allpass.split (allpassDelayB);
+
+    // Four samples at a time need every read of the diffusers and the tank to reach back at
+    // least five samples. The modulated reads swing by at most the excursion (the shaped wave
+    // stays within +-1 as well).
+    inFours = std::abs (excursion) + 8.0f <= std::min (modAllpassDelayA, modAllpassDelayB);
+    for (const auto& position : diffuserPositions)
+        inFours = inFours && position.whole >= 5;
+    for (const auto& position : fixedTankPositions)
+        inFours = inFours && position.whole >= 5;
+    inFours = inFours && allpassPositionA.whole >= 5 && allpassPositionB.whole >= 5;
+
+    // The predelay may read samples written just before: four at a time only from five back.
+    predelayInFours = predelayPosition.whole >= 5;
+
+    // A tap read late must not find its samples overwritten by the later writes of the stretch.
+    stretch = kLongestStretch;
+    for (size_t tap = 0; tap < kTaps; ++tap)
+    {
+        const auto& row = kOutputTaps[tap % kOutputTaps.size()];
+        const bool right = tap < kOutputTaps.size();
+        tapLines[tap] = &plate.tankLine (right ? row.rightLine : row.leftLine);
+        tapPositions[tap] = tapLines[tap]->split (lengthScale * (right ? row.rightDelay : row.leftDelay));
+
+        const auto room = static_cast<int> (tapLines[tap]->size() - tapPositions[tap].whole) - 2;
+        stretch = std::min (stretch, room);
+    }
+    stretch = std::max (1, stretch);
+
+    duckRange = duckingRange (value[duckIndex]);
+}
+} // namespace quorvel

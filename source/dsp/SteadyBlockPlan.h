@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/BitKeyedCache.h"
+#include "dsp/DelayLine.h"
+#include "dsp/PlateEngine.h"
+
+#include <array>
+
+namespace quorvel
+{
+// Everything a block at rest derives from the values that hold over it: coefficients, delays
+// and read positions. Blocks at rest usually follow each other with the same values, so the
+// plan is kept from block to block and rebuilt only when the bits of a value change.
+struct SteadyBlockPlan
+{
+    // The output taps, 0 to 6 the right side's rows and 7 to 13 the left side's.
+    static constexpr size_t kTaps = 2 * kOutputTaps.size();
+    // Samples per stretch at most: the tank runs over a stretch first, then the output taps
+    // are read for the whole stretch.
+    static constexpr int kLongestStretch = 64;
+
+    // Forgets the plan. It points into the engine's lines: needed whenever the engine is replaced.
+    void invalidate() noexcept { built = false; }
+
+    // Makes the plan fit the ramps' values and the modulation fade (value indices as in
+    // SmootherIndex): only a comparison when they are the ones it was built from.
+    void fit (const PlateEngine& plate, const std::array<float, 12>& rampValues, float modulationFade) noexcept;
+
+    std::array<float, 12> value {};
+    float modOn = 0.0f;
+
+    std::array<DelayLine::Split, 4> diffuserPositions {};
+    DelayLine::Split predelayPosition {};
+    float lengthScale = 0.0f;
+
+    float highCut = 0.0f, lowCut = 0.0f, decayGain = 0.0f, damping = 0.0f;
+    float phaseIncrement = 0.0f;
+
+    // The wave shaping and its normaliser.
+    float shape = 0.0f;
+    bool shaped = false;
+    float normaliser = 1.0f;
+
+    float excursion = 0.0f;
+    float modAllpassDelayA = 0.0f, modAllpassDelayB = 0.0f;
+    float allpassDelayA = 0.0f, allpassDelayB = 0.0f;
+    // The cross-feeds (b.delay2, a.delay2), then the delays of the halves (a.delay1, b.delay1).
+    std::array<DelayLine::Split, 4> fixedTankPositions {};
+    DelayLine::Split allpassPositionA {}, allpassPositionB {};
+
+    std::array<const DelayLine*, kTaps> tapLines {};
+    std::array<DelayLine::Split, kTaps> tapPositions {};
+
+    // Four samples at a time: every read reaches back far enough (the predelay on its own).
+    bool inFours = false;
+    bool predelayInFours = false;
+    // The longest run of samples after which the taps can still be read.
+    int stretch = 1;
+
+    float duckRange = 0.0f;
+
+    // The equal-power gains of the last angle: kept across blocks, since the plan's mix usually
+    // meets the same settled bypass fade again.
+    EqualPowerGains gains;
+
+private:
+    void build (const PlateEngine& plate) noexcept;
+
+    bool built = false;
+};
+} // namespace quorvel
