@@ -1,7 +1,7 @@
 #include "dsp/ReverbBlocks.h"
 
 #include "dsp/BitKeyedCache.h"
-#include "dsp/DelayReads.h"
+#include "dsp/LaneReads.h"
 #include "dsp/PlateFormulas.h"
 #include "dsp/ReverbStages.h"
 
@@ -24,6 +24,7 @@ void processMovingBlock (PlateEngine& plate, std::array<ParamSmoother, 12>& smoo
     CachedPair decayGain;
     const auto lowPassAtRate = [sr] (float cutoff) { return lowPassCoefficient (cutoff, sr); };
     std::array<float, 12> value;
+    LanePeaks<OneLane> mixPeaks;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -82,8 +83,9 @@ void processMovingBlock (PlateEngine& plate, std::array<ParamSmoother, 12>& smoo
 
         const float wetLevel = duckSample (plate, value[duckIndex], channelLeft[i], channelRight[i]);
         peaks.reduction = std::max (peaks.reduction, plate.reductionDb);
-        mixSample (wetLevel, value[widthIndex], gains.dry, gains.wet, reverbLeft, reverbRight, channelLeft[i], channelRight[i],
-                   peaks);
+        mixGroup<OneLane> (channelLeft + i, channelRight + i, reverbLeft, reverbRight, wetLevel, gains.dry, gains.wet,
+                           value[widthIndex], mixPeaks);
     }
+    mixPeaks.mergeInto (peaks);
 }
 } // namespace quorvel

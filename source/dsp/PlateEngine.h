@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/DelayLine.h"
-#include "dsp/DelayReads.h"
+#include "dsp/LaneReads.h"
 #include "dsp/TankHalf.h"
 
 #include <algorithm>

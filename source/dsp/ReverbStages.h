@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dsp/DelayReads.h"
+#include "dsp/LaneReads.h"
+#include "dsp/Lanes.h"
 #include "dsp/PlateEngine.h"
 #include "dsp/PlateFormulas.h"
 #include "dsp/ReverbBlocks.h"
@@ -38,17 +39,24 @@ inline std::array<DelayLine::Split, 4> diffuserReadPositions (const PlateEngine&
     return plate.highCutState - plate.lowCutState;
 }
 
+// One input allpass for samples side by side, its line already read: feeds the line and
+// returns the allpass output.
+template <typename Lanes>
+[[gnu::always_inline]] inline typename Lanes::Vector diffuserStep (DelayLine& line, typename Lanes::Vector x,
+                                                                   typename Lanes::Vector diffused, float gain) noexcept
+{
+    using L = Lanes;
+    const auto g = L::broadcast (gain);
+    const auto v = L::sub (x, L::mul (g, diffused));
+    write<L> (line, v);
+    return L::add (diffused, L::mul (g, v));
+}
 // The four input allpasses. Each reads its line before writing it, so the four reads come first.
 [[gnu::always_inline]] inline float diffuse (PlateEngine& plate, float x, const std::array<DelayLine::Split, 4>& positions) noexcept
 {
     const auto diffused = readFourSplit (plate.diffusers[0], plate.diffusers[1], plate.diffusers[2], plate.diffusers[3], positions);
     for (size_t d = 0; d < plate.diffusers.size(); ++d)
-    {
-        const float gain = kDiffuserGains[d];
-        const float v = x - gain * diffused[d];
-        plate.diffusers[d].write (v);
-        x = diffused[d] + gain * v;
-    }
+        x = diffuserStep<OneLane> (plate.diffusers[d], x, diffused[d], kDiffuserGains[d]);
     return x;
 }
 
@@ -106,27 +114,53 @@ inline std::array<DelayLine::Split, 4> diffuserReadPositions (const PlateEngine&
     return duckedWetLevel (plate.reductionDb);
 }
 
-// Width and the dry/wet mix of one sample, written over its dry input; then the peaks.
-[[gnu::always_inline]] inline void mixSample (float wetLevel, float width, float dryGain, float wetGain, float reverbLeft,
-                                              float reverbRight, float& left, float& right, BlockPeaks& peaks) noexcept
+// The largest magnitudes of a mix, one per lane; a NaN is passed over, as the largest of the
+// block skips it.
+template <typename Lanes>
+struct LanePeaks
 {
-    const float dryLeft = left;
-    const float dryRight = right;
+    using Vector = typename Lanes::Vector;
+    Vector inputLeft = Lanes::broadcast (0.0f), inputRight = Lanes::broadcast (0.0f);
+    Vector outputLeft = Lanes::broadcast (0.0f), outputRight = Lanes::broadcast (0.0f);
+    Vector wet = Lanes::broadcast (0.0f);
 
-    const float mid = (reverbLeft + reverbRight) * 0.5f;
-    const float side = width * (reverbLeft - reverbRight) * 0.5f;
-    const float wetLeft = (mid + side) * wetLevel * wetGain;
-    const float wetRight = (mid - side) * wetLevel * wetGain;
+    [[gnu::always_inline]] void mergeInto (BlockPeaks& peaks) const noexcept
+    {
+        Lanes::largestInto (peaks.inputLeft, inputLeft);
+        Lanes::largestInto (peaks.inputRight, inputRight);
+        Lanes::largestInto (peaks.outputLeft, outputLeft);
+        Lanes::largestInto (peaks.outputRight, outputRight);
+        Lanes::largestInto (peaks.wet, wet);
+    }
+};
 
-    const float outLeft = dryLeft * dryGain + wetLeft;
-    const float outRight = dryRight * dryGain + wetRight;
-    left = outLeft;
-    right = outRight;
+// Width and the dry/wet mix of samples side by side, written over their dry input; then the peaks.
+template <typename Lanes>
+[[gnu::always_inline]] inline void mixGroup (float* left, float* right, typename Lanes::Vector reverbLeft,
+                                             typename Lanes::Vector reverbRight, typename Lanes::Vector wetLevel,
+                                             typename Lanes::Vector dryGain, typename Lanes::Vector wetGain, float width,
+                                             LanePeaks<Lanes>& peaks) noexcept
+{
+    using L = Lanes;
+    const auto dryLeft = L::load (left);
+    const auto dryRight = L::load (right);
+    const auto half = L::broadcast (0.5f);
 
-    peaks.inputLeft = std::max (peaks.inputLeft, std::abs (dryLeft));
-    peaks.inputRight = std::max (peaks.inputRight, std::abs (dryRight));
-    peaks.outputLeft = std::max (peaks.outputLeft, std::abs (outLeft));
-    peaks.outputRight = std::max (peaks.outputRight, std::abs (outRight));
-    peaks.wet = std::max ({ peaks.wet, std::abs (wetLeft), std::abs (wetRight) });
+    const auto mid = L::mul (L::add (reverbLeft, reverbRight), half);
+    const auto side = L::mul (L::mul (L::broadcast (width), L::sub (reverbLeft, reverbRight)), half);
+    const auto wetLeft = L::mul (L::mul (L::add (mid, side), wetLevel), wetGain);
+    const auto wetRight = L::mul (L::mul (L::sub (mid, side), wetLevel), wetGain);
+
+    const auto outLeft = L::add (L::mul (dryLeft, dryGain), wetLeft);
+    const auto outRight = L::add (L::mul (dryRight, dryGain), wetRight);
+    L::store (left, outLeft);
+    L::store (right, outRight);
+
+    peaks.inputLeft = L::max (L::magnitude (dryLeft), peaks.inputLeft);
+    peaks.inputRight = L::max (L::magnitude (dryRight), peaks.inputRight);
+    peaks.outputLeft = L::max (L::magnitude (outLeft), peaks.outputLeft);
+    peaks.outputRight = L::max (L::magnitude (outRight), peaks.outputRight);
+    peaks.wet = L::max (L::magnitude (wetRight), L::max (L::magnitude (wetLeft), peaks.wet));
 }
+
 } // namespace quorvel

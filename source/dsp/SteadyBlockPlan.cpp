@@ -11,6 +11,16 @@
 
 namespace quorvel
 {
+bool processorRunsEightLanes() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // Also checks that the operating system saves the wide registers.
+    return __builtin_cpu_supports ("avx");
+#else
+    return false;
+#endif
+}
+
 void SteadyBlockPlan::fit (const PlateEngine& plate, const std::array<float, 12>& rampValues, float modulationFade) noexcept
 {
     // Bits, not values: -0 stays apart from 0, so the plan is exactly what the formulas give.
@@ -54,18 +64,12 @@ void SteadyBlockPlan::build (const PlateEngine& plate) noexcept
     allpassPositionA = a.allpass.split (allpassDelayA);
     allpassPositionB = b.allpass.split (allpassDelayB);
 
-    // Four samples at a time need every read of the diffusers and the tank to reach back at
-    // least five samples. The modulated reads swing by at most the excursion (the shaped wave
-    // stays within +-1 as well).
-    inFours = std::abs (excursion) + 8.0f <= std::min (modAllpassDelayA, modAllpassDelayB);
+    shortestModulatedDelay = std::min (modAllpassDelayA, modAllpassDelayB);
+    shortestFixedRead = std::min (allpassPositionA.whole, allpassPositionB.whole);
     for (const auto& position : diffuserPositions)
-        inFours = inFours && position.whole >= 5;
+        shortestFixedRead = std::min (shortestFixedRead, position.whole);
     for (const auto& position : fixedTankPositions)
-        inFours = inFours && position.whole >= 5;
-    inFours = inFours && allpassPositionA.whole >= 5 && allpassPositionB.whole >= 5;
-
-    // The predelay may read samples written just before: four at a time only from five back.
-    predelayInFours = predelayPosition.whole >= 5;
+        shortestFixedRead = std::min (shortestFixedRead, position.whole);
 
     // A tap read late must not find its samples overwritten by the later writes of the stretch.
     stretch = kLongestStretch;

@@ -5,9 +5,14 @@
 #include "dsp/PlateEngine.h"
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 
 namespace quorvel
 {
+// True when the steady path's eight-lane code (AVX) runs on this processor.
+bool processorRunsEightLanes() noexcept;
+
 // Everything a block at rest derives from the values that hold over it: coefficients, delays
 // and read positions. Blocks at rest usually follow each other with the same values, so the
 // plan is kept from block to block and rebuilt only when the bits of a value change.
@@ -51,13 +56,31 @@ struct SteadyBlockPlan
     std::array<const DelayLine*, kTaps> tapLines {};
     std::array<DelayLine::Split, kTaps> tapPositions {};
 
-    // Four samples at a time: every read reaches back far enough (the predelay on its own).
-    bool inFours = false;
-    bool predelayInFours = false;
+    // Whether the diffusers and the tank can take this many samples side by side: every read
+    // must reach back past the samples of the group. The modulated reads swing by at most the
+    // excursion (the shaped wave stays within +-1 as well).
+    [[gnu::always_inline]] bool tankFits (int lanes) const noexcept
+    {
+        return shortestFixedRead >= static_cast<std::size_t> (lanes) + 1
+            && std::abs (excursion) + static_cast<float> (lanes + 4) <= shortestModulatedDelay;
+    }
+
+    // The same for the predelay, which may read samples written just before.
+    [[gnu::always_inline]] bool predelayFits (int lanes) const noexcept
+    {
+        return predelayPosition.whole >= static_cast<std::size_t> (lanes) + 1;
+    }
+
+    std::size_t shortestFixedRead = 0;
+    float shortestModulatedDelay = 0.0f;
     // The longest run of samples after which the taps can still be read.
     int stretch = 1;
 
     float duckRange = 0.0f;
+
+    // Eight samples side by side where they fit and the processor has the instructions for it
+    // (else four, where they fit). Results are the same bits either way.
+    bool eightLanes = processorRunsEightLanes();
 
     // The equal-power gains of the last angle: kept across blocks, since the plan's mix usually
     // meets the same settled bypass fade again.

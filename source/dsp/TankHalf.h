@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/DelayLine.h"
+#include "dsp/LaneReads.h"
+#include "dsp/Lanes.h"
 
 #include <array>
 #include <cmath>
@@ -52,22 +54,40 @@ struct TankHalf
     [[gnu::always_inline]] void processReadSamples (float input, float d0, float d1, float d2,
                                                     float decayGain, float dampingCoefficient) noexcept
     {
+        processRead<OneLane> (input, d0, d1, d2, decayGain, dampingCoefficient);
+    }
+
+    // processReadSamples for consecutive samples side by side (see Lanes.h), whose reads were
+    // all made before the first of their writes.
+    template <typename Lanes>
+    [[gnu::always_inline]] void processRead (typename Lanes::Vector input, typename Lanes::Vector d0, typename Lanes::Vector d1,
+                                             typename Lanes::Vector d2, float decayGain, float dampingCoefficient) noexcept
+    {
+        using L = Lanes;
+
         // The modulated allpass adds the delayed sample on the way in and subtracts it on the way out.
-        const float v = input + 0.7f * d0;
-        modAllpass.write (v);
-        const float y = d0 - 0.7f * v;
+        const auto feedback = L::broadcast (0.7f);
+        const auto v = L::add (input, L::mul (feedback, d0));
+        write<L> (modAllpass, v);
+        const auto y = L::sub (d0, L::mul (feedback, v));
 
-        delay1.write (y);
+        write<L> (delay1, y);
 
-        dampingState = (dampingState - d1) * dampingCoefficient + d1;
-        const float z = dampingState * decayGain;
+        // The damping low-pass carries its state from sample to sample.
+        float delayed[L::width], damped[L::width];
+        L::store (delayed, d1);
+        for (int k = 0; k < L::width; ++k)
+        {
+            dampingState = (dampingState - delayed[k]) * dampingCoefficient + delayed[k];
+            damped[k] = dampingState * decayGain;
+        }
+        const auto z = L::load (damped);
 
         // The second allpass runs the other way round.
-        const float v2 = z - 0.5f * d2;
-        allpass.write (v2);
-        const float o = d2 + 0.5f * v2;
-
-        delay2.write (o);
+        const auto half = L::broadcast (0.5f);
+        const auto v2 = L::sub (z, L::mul (half, d2));
+        write<L> (allpass, v2);
+        write<L> (delay2, L::add (d2, L::mul (half, v2)));
     }
 
 private:

@@ -1,5 +1,5 @@
 #include "dsp/DelayLine.h"
-#include "dsp/DelayReads.h"
+#include "dsp/LaneReads.h"
 #include "dsp/PlateEngine.h"
 #include "dsp/PlateFormulas.h"
 

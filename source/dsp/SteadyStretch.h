@@ -1,0 +1,287 @@
+#pragma once
+
+#include "dsp/BitKeyedCache.h"
+#include "dsp/LaneReads.h"
+#include "dsp/Lanes.h"
+#include "dsp/PlateEngine.h"
+#include "dsp/ReverbBlocks.h"
+#include "dsp/ReverbStages.h"
+#include "dsp/SteadyBlockPlan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace quorvel
+{
+// One stretch of a block at rest: at most SteadyBlockPlan::kLongestStretch samples, processed
+// in place. The work of a sample falls into stages that share no state: the input side
+// (predelay, input filters, oscillator, mix gains), the diffusers and the tank, the output taps,
+// the ducking and the mix. Each stage runs through the whole stretch before the next, with as
+// many samples side by side as its reads allow, and gives every sample exactly the operations
+// of the sample-by-sample path. The output taps are read after the tank has run through the
+// stretch, from the same line contents that each sample saw.
+struct SteadyStretch
+{
+    PlateEngine& plate;
+    SteadyBlockPlan& plan;
+    const BypassGlide& bypass;
+    float& bypassFade;
+    bool bypassSettled;
+    bool duckingIdle;
+    float* left;
+    float* right;
+    int count;
+    BlockPeaks& peaks;
+};
+
+namespace stretch
+{
+constexpr int kMost = SteadyBlockPlan::kLongestStretch;
+// Room after the stretch for a last group that is not full.
+constexpr int kPadded = kMost + 8;
+
+// Stage results of every sample of the stretch.
+struct Scratch
+{
+    alignas (32) float predelayed[kPadded];
+    alignas (32) float filtered[kPadded];
+    alignas (32) float sines[kPadded];
+    alignas (32) float cosines[kPadded];
+    alignas (32) float dryGains[kPadded];
+    alignas (32) float wetGains[kPadded];
+    alignas (32) float wetLevels[kPadded];
+    alignas (32) float reverbLeft[kPadded];
+    alignas (32) float reverbRight[kPadded];
+};
+
+// The predelay of samples from `from` on, as many side by side as the predelay allows,
+// narrower for the rest.
+template <typename Lanes>
+[[gnu::always_inline]] inline void predelay (SteadyStretch& s, Scratch& scratch, int from) noexcept
+{
+    using L = Lanes;
+    DelayLine& line = s.plate.predelayLine;
+    const DelayLine::Split position = s.plan.predelayPosition;
+
+    int i = from;
+    if (s.plan.predelayFits (L::width))
+    {
+        for (; i + L::width <= s.count; i += L::width)
+        {
+            const auto mono = L::mul (L::add (L::load (s.left + i), L::load (s.right + i)), L::broadcast (0.5f));
+            L::store (scratch.predelayed + i, readInTime<L> (line, line.writeIndex, position));
+            write<L> (line, mono);
+        }
+    }
+
+    if constexpr (L::width > 1)
+        predelay<typename L::Narrower> (s, scratch, i);
+}
+
+// Mix gains, input filters and the oscillator, one sample after the other.
+[[gnu::always_inline]] inline void inputSide (SteadyStretch& s, Scratch& scratch) noexcept
+{
+    const SteadyBlockPlan& plan = s.plan;
+    EqualPowerGains& gains = s.plan.gains;
+
+    for (int i = 0; i < s.count; ++i)
+    {
+        if (! s.bypassSettled)
+        {
+            s.bypass.step (s.bypassFade);
+            gains.update (mixAngle (s.bypassFade, plan.value[mixIndex]));
+        }
+        scratch.dryGains[i] = gains.dry;
+        scratch.wetGains[i] = gains.wet;
+
+        scratch.filtered[i] = filterInput (s.plate, scratch.predelayed[i], plan.highCut, plan.lowCut);
+
+        advanceOscillator (s.plate, plan.phaseIncrement, scratch.sines[i], scratch.cosines[i]);
+        if (plan.shaped)
+            squareOff (scratch.sines[i], scratch.cosines[i], plan.shape, plan.normaliser);
+    }
+}
+
+// The four input allpasses.
+template <typename Lanes>
+[[gnu::always_inline]] inline typename Lanes::Vector diffuse (PlateEngine& plate, typename Lanes::Vector x,
+                                                              const std::array<DelayLine::Split, 4>& positions) noexcept
+{
+    for (std::size_t d = 0; d < plate.diffusers.size(); ++d)
+    {
+        DelayLine& line = plate.diffusers[d];
+        x = diffuserStep<Lanes> (line, x, readInTime<Lanes> (line, line.writeIndex, positions[d]), kDiffuserGains[d]);
+    }
+    return x;
+}
+
+// One tank half: its three reads, then the half's step.
+template <typename Lanes>
+[[gnu::always_inline]] inline void runHalf (TankHalf& half, typename Lanes::Vector input, typename Lanes::Vector modulatedDelay,
+                                            DelayLine::Split delay1Position, DelayLine::Split allpassPosition, float decayGain,
+                                            float dampingCoefficient) noexcept
+{
+    const auto d0 = readAlong<Lanes> (half.modAllpass, half.modAllpass.writeIndex, modulatedDelay);
+    const auto d1 = readInTime<Lanes> (half.delay1, half.delay1.writeIndex, delay1Position);
+    const auto d2 = readInTime<Lanes> (half.allpass, half.allpass.writeIndex, allpassPosition);
+    half.processRead<Lanes> (input, d0, d1, d2, decayGain, dampingCoefficient);
+}
+
+// Diffusers and tank for samples from `from` on, as many side by side as the reads allow.
+template <typename Lanes>
+[[gnu::always_inline]] inline void tank (SteadyStretch& s, const Scratch& scratch, int from) noexcept
+{
+    using L = Lanes;
+    const SteadyBlockPlan& plan = s.plan;
+    TankHalf& a = s.plate.tankA;
+    TankHalf& b = s.plate.tankB;
+
+    int i = from;
+    if (plan.tankFits (L::width))
+    {
+        const auto gain = L::broadcast (plan.decayGain);
+        const auto swing = L::broadcast (plan.excursion);
+        for (; i + L::width <= s.count; i += L::width)
+        {
+            const auto x = diffuse<L> (s.plate, L::load (scratch.filtered + i), plan.diffuserPositions);
+
+            // Both cross-feeds see the tank as it was before these samples.
+            const auto crossB = readInTime<L> (b.delay2, b.delay2.writeIndex, plan.fixedTankPositions[0]);
+            const auto crossA = readInTime<L> (a.delay2, a.delay2.writeIndex, plan.fixedTankPositions[1]);
+            const auto inA = L::add (x, L::mul (gain, crossB));
+            const auto inB = L::add (x, L::mul (gain, crossA));
+            const auto modulatedA = L::add (L::broadcast (plan.modAllpassDelayA), L::mul (swing, L::load (scratch.sines + i)));
+            const auto modulatedB = L::add (L::broadcast (plan.modAllpassDelayB), L::mul (swing, L::load (scratch.cosines + i)));
+
+            runHalf<L> (a, inA, modulatedA, plan.fixedTankPositions[2], plan.allpassPositionA, plan.decayGain, plan.damping);
+            runHalf<L> (b, inB, modulatedB, plan.fixedTankPositions[3], plan.allpassPositionB, plan.decayGain, plan.damping);
+        }
+    }
+
+    if constexpr (L::width > 1)
+        tank<typename L::Narrower> (s, scratch, i);
+}
+
+// Adds (or subtracts) one tap's reads for every sample of the stretch to the sums; lane k of
+// group g made as if right after the write of sample g + k. Adding the negated read is the
+// same as subtracting it, to the bit.
+template <typename Lanes, bool subtract>
+[[gnu::always_inline]] inline void addTap (const DelayLine& line, std::size_t writeIndexAtStart, DelayLine::Split position,
+                                           int count, float* sums) noexcept
+{
+    using L = Lanes;
+    const auto t = L::broadcast (position.fraction);
+    const std::size_t oldest = writeIndexAtStart + 1 - position.whole - 2;
+    const auto padded = static_cast<std::size_t> ((count + L::width - 1) / L::width * L::width);
+
+    const auto accumulate = [&] (int group, typename L::Vector x2, typename L::Vector x1, typename L::Vector x0,
+                                 typename L::Vector xm1) {
+        const auto tap = hermite<L> (x2, x1, x0, xm1, t);
+        const auto sum = L::load (sums + group);
+        L::store (sums + group, subtract ? L::sub (sum, tap) : L::add (sum, tap));
+    };
+
+    // Mostly the stretch's samples lie in a row in the line: no wrap to look for per group.
+    if ((oldest & line.mask) + padded + 2 <= line.mask)
+    {
+        const float* row = line.buffer.data() + (oldest & line.mask);
+        for (int group = 0; group < count; group += L::width)
+            accumulate (group, L::load (row + group), L::load (row + group + 1), L::load (row + group + 2), L::load (row + group + 3));
+    }
+    else
+    {
+        float wrapped[kPadded + 3];
+        copyWrapped (line, oldest, wrapped, static_cast<int> (padded) + 3);
+        for (int group = 0; group < count; group += L::width)
+            accumulate (group, L::load (wrapped + group), L::load (wrapped + group + 1), L::load (wrapped + group + 2),
+                        L::load (wrapped + group + 3));
+    }
+}
+
+// The signed output taps of each side summed in row order, for every sample of the stretch.
+template <typename Lanes, std::size_t... row>
+[[gnu::always_inline]] inline void outputTaps (const SteadyBlockPlan& plan, const std::array<std::size_t, SteadyBlockPlan::kTaps>& writeIndexAtStart,
+                                               int count, Scratch& scratch, std::index_sequence<row...>) noexcept
+{
+    std::fill (scratch.reverbRight, scratch.reverbRight + kPadded, 0.0f);
+    std::fill (scratch.reverbLeft, scratch.reverbLeft + kPadded, 0.0f);
+
+    constexpr std::size_t left = kOutputTaps.size();
+    (addTap<Lanes, (kOutputTaps[row].sign < 0.0f)> (*plan.tapLines[row], writeIndexAtStart[row], plan.tapPositions[row], count,
+                                                    scratch.reverbRight),
+     ...);
+    (addTap<Lanes, (kOutputTaps[row].sign < 0.0f)> (*plan.tapLines[row + left], writeIndexAtStart[row + left],
+                                                    plan.tapPositions[row + left], count, scratch.reverbLeft),
+     ...);
+}
+
+// The ducked wet level of every sample.
+[[gnu::always_inline]] inline void ducking (SteadyStretch& s, Scratch& scratch) noexcept
+{
+    PlateEngine& plate = s.plate;
+    if (s.duckingIdle)
+    {
+        // No range and no reduction left: the reduction stays exactly 0 (it moves by
+        // 0 x a finite coefficient) and the wet level at 0.6; only the envelope moves.
+        for (int i = 0; i < s.count; ++i)
+        {
+            followDryLevel (plate, s.left[i], s.right[i]);
+            scratch.wetLevels[i] = duckedWetLevel (plate.reductionDb);
+        }
+        if (s.count > 0)
+            s.peaks.reduction = std::max (s.peaks.reduction, plate.reductionDb);
+    }
+    else
+    {
+        for (int i = 0; i < s.count; ++i)
+        {
+            scratch.wetLevels[i] = duckSample (plate, s.plan.value[duckIndex], s.left[i], s.right[i]);
+            s.peaks.reduction = std::max (s.peaks.reduction, plate.reductionDb);
+        }
+    }
+}
+
+// Width and the dry/wet mix written over the dry input, with the peaks, from `from` on.
+template <typename Lanes>
+[[gnu::always_inline]] inline void mix (SteadyStretch& s, const Scratch& scratch, int from) noexcept
+{
+    using L = Lanes;
+    LanePeaks<L> peaks;
+
+    int i = from;
+    for (; i + L::width <= s.count; i += L::width)
+        mixGroup<L> (s.left + i, s.right + i, L::load (scratch.reverbLeft + i), L::load (scratch.reverbRight + i),
+                     L::load (scratch.wetLevels + i), L::load (scratch.dryGains + i), L::load (scratch.wetGains + i),
+                     s.plan.value[widthIndex], peaks);
+    peaks.mergeInto (s.peaks);
+
+    if constexpr (L::width > 1)
+        mix<typename L::Narrower> (s, scratch, i);
+}
+} // namespace stretch
+
+// runStretch<EightLanes>, compiled for AVX: call only where processorRunsEightLanes().
+void runStretchInEightLanes (SteadyStretch& part) noexcept;
+
+// The whole stretch, the stages as wide as Lanes.
+template <typename Lanes>
+[[gnu::always_inline]] inline void runStretch (SteadyStretch& s) noexcept
+{
+    stretch::Scratch scratch;
+
+    stretch::predelay<Lanes> (s, scratch, 0);
+    stretch::inputSide (s, scratch);
+
+    // Where the tapped lines stand before the tank runs through the stretch.
+    std::array<std::size_t, SteadyBlockPlan::kTaps> writeIndexAtStart;
+    for (std::size_t tap = 0; tap < SteadyBlockPlan::kTaps; ++tap)
+        writeIndexAtStart[tap] = s.plan.tapLines[tap]->writeIndex;
+
+    stretch::tank<Lanes> (s, scratch, 0);
+    stretch::outputTaps<Lanes> (s.plan, writeIndexAtStart, s.count, scratch, std::make_index_sequence<kOutputTaps.size()>());
+    stretch::ducking (s, scratch);
+    stretch::mix<Lanes> (s, scratch, 0);
+}
+} // namespace quorvel
