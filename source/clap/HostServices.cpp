@@ -26,14 +26,14 @@ void HostServices::queryExtensions() noexcept
     gui = hostExtension<clap_host_gui_t> (host, CLAP_EXT_GUI);
 }
 
-bool HostServices::isMainThread() const noexcept
+[[gnu::hot]] bool HostServices::isMainThread() const noexcept
 {
     if (threadCheck != nullptr && threadCheck->is_main_thread != nullptr)
         return threadCheck->is_main_thread (host);
     return std::this_thread::get_id() == creatingThread;
 }
 
-bool HostServices::isAudioThread() const noexcept
+[[gnu::hot]] bool HostServices::isAudioThread() const noexcept
 {
     if (threadCheck != nullptr && threadCheck->is_audio_thread != nullptr)
         return threadCheck->is_audio_thread (host);
@@ -67,7 +67,7 @@ void HostServices::expectMainThread (Call call) noexcept
         reportMisuse (call, Problem::offMainThread);
 }
 
-void HostServices::expectAudioThread (Call call) noexcept
+[[gnu::hot]] void HostServices::expectAudioThread (Call call) noexcept
 {
     if (! isAudioThread())
         reportMisuse (call, Problem::offAudioThread);

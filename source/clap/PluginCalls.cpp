@@ -172,7 +172,7 @@ bool hasStereoOutput (const clap_process_t& block) noexcept
 // Misuse is reported and the block processed anyway: before the first activation the
 // processor passes audio through, after a deactivation it still has the last activation's
 // engine. Only a block with nowhere to write is refused.
-clap_process_status CLAP_ABI process (const clap_plugin_t* plugin, const clap_process_t* block)
+[[gnu::hot]] clap_process_status CLAP_ABI process (const clap_plugin_t* plugin, const clap_process_t* block)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectAudioThread (Call::process);

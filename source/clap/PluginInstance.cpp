@@ -57,7 +57,7 @@ PluginInstance::~PluginInstance()
     processor.reset();
 }
 
-PluginInstance& PluginInstance::from (const clap_plugin_t* plugin) noexcept
+[[gnu::hot]] PluginInstance& PluginInstance::from (const clap_plugin_t* plugin) noexcept
 {
     if (plugin == nullptr || plugin->plugin_data == nullptr)
     {
@@ -87,7 +87,7 @@ int PluginInstance::indexOfId (clap_id id) const noexcept
     return -1;
 }
 
-void PluginInstance::applyInputEvents (const clap_input_events_t* events) noexcept
+[[gnu::hot]] void PluginInstance::applyInputEvents (const clap_input_events_t* events) noexcept
 {
     if (events == nullptr || events->size == nullptr || events->get == nullptr)
         return;
@@ -177,7 +177,7 @@ void PluginInstance::deliverHostValueChanges()
     });
 }
 
-void PluginInstance::drainEditsTo (const clap_output_events_t* events) noexcept
+[[gnu::hot]] void PluginInstance::drainEditsTo (const clap_output_events_t* events) noexcept
 {
     if (events == nullptr || events->try_push == nullptr)
         return;

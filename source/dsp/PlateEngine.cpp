@@ -74,7 +74,7 @@ void PlateEngine::clear() noexcept
     reductionDb = 0.0f;
 }
 
-bool PlateEngine::hasFiniteStates() const noexcept
+[[gnu::hot]] bool PlateEngine::hasFiniteStates() const noexcept
 {
     const float states[] { highCutState, lowCutState, tankA.dampingState, tankB.dampingState,
                            lfoPhase, duckEnvelope, reductionDb };

@@ -21,7 +21,7 @@ bool processorRunsEightLanes() noexcept
 #endif
 }
 
-void SteadyBlockPlan::fit (const PlateEngine& plate, const std::array<float, 12>& rampValues, float modulationFade) noexcept
+[[gnu::hot]] void SteadyBlockPlan::fit (const PlateEngine& plate, const std::array<float, 12>& rampValues, float modulationFade) noexcept
 {
     // Bits, not values: -0 stays apart from 0, so the plan is exactly what the formulas give.
     if (built && std::memcmp (value.data(), rampValues.data(), sizeof (value)) == 0 && sameBits (modOn, modulationFade))

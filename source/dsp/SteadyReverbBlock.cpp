@@ -9,10 +9,24 @@
 
 namespace quorvel
 {
+namespace
+{
+// Kept apart from the block's own code: where the eight-lane path runs, this one is not
+// executed, and the per-block code stays on fewer pages.
+[[gnu::noinline]] void runStretchInFourLanes (SteadyStretch& part) noexcept
+{
+#if defined(__SSE2__)
+    runStretch<FourLanes> (part);
+#else
+    runStretch<OneLane> (part);
+#endif
+}
+} // namespace
+
 // A block in which no ramp moves: every parameter value, and so every delay except the
 // modulated ones and every coefficient except the oscillator's, holds for the whole block
 // (the plan). The block runs in stretches; see SteadyStretch.
-void processSteadyBlock (PlateEngine& plate, SteadyBlockPlan& plan, const BypassGlide& bypass, float& bypassFade,
+[[gnu::hot]] void processSteadyBlock (PlateEngine& plate, SteadyBlockPlan& plan, const BypassGlide& bypass, float& bypassFade,
                          float* channelLeft, float* channelRight, int numSamples, BlockPeaks& peaks) noexcept
 {
     // A bypass fade that sits on its target stays there (its step adds exactly 0), and with it
@@ -34,11 +48,7 @@ void processSteadyBlock (PlateEngine& plate, SteadyBlockPlan& plan, const Bypass
             continue;
         }
 #endif
-#if defined(__SSE2__)
-        runStretch<FourLanes> (part);
-#else
-        runStretch<OneLane> (part);
-#endif
+        runStretchInFourLanes (part);
     }
 }
 } // namespace quorvel

@@ -6,7 +6,7 @@
 namespace quorvel
 {
 #if defined(__AVX__)
-void runStretchInEightLanes (SteadyStretch& part) noexcept
+[[gnu::hot]] void runStretchInEightLanes (SteadyStretch& part) noexcept
 {
     runStretch<EightLanes> (part);
 }

@@ -36,11 +36,22 @@ struct SteadyStretch
     BlockPeaks& peaks;
 };
 
+// The stages have internal linkage: the eight-lane file's code stays its own (see Lanes.h).
 namespace stretch
+{
+namespace
 {
 constexpr int kMost = SteadyBlockPlan::kLongestStretch;
 // Room after the stretch for a last group that is not full.
 constexpr int kPadded = kMost + 8;
+
+// What a stage leaves to narrower lanes (a stretch whose length is no multiple of the width,
+// or reads too short for it) is the exception: its code is kept out of the common path.
+template <typename Work>
+[[gnu::noinline, gnu::cold]] void leftOver (Work&& work) noexcept
+{
+    work();
+}
 
 // Stage results of every sample of the stretch.
 struct Scratch
@@ -77,7 +88,8 @@ template <typename Lanes>
     }
 
     if constexpr (L::width > 1)
-        predelay<typename L::Narrower> (s, scratch, i);
+        if (__builtin_expect (i < s.count, 0))
+            leftOver ([&] { predelay<typename L::Narrower> (s, scratch, i); });
 }
 
 // Mix gains, input filters and the oscillator, one sample after the other.
@@ -161,7 +173,8 @@ template <typename Lanes>
     }
 
     if constexpr (L::width > 1)
-        tank<typename L::Narrower> (s, scratch, i);
+        if (__builtin_expect (i < s.count, 0))
+            leftOver ([&] { tank<typename L::Narrower> (s, scratch, i); });
 }
 
 // Adds (or subtracts) one tap's reads for every sample of the stretch to the sums; lane k of
@@ -258,8 +271,10 @@ template <typename Lanes>
     peaks.mergeInto (s.peaks);
 
     if constexpr (L::width > 1)
-        mix<typename L::Narrower> (s, scratch, i);
+        if (__builtin_expect (i < s.count, 0))
+            leftOver ([&] { mix<typename L::Narrower> (s, scratch, i); });
 }
+} // namespace
 } // namespace stretch
 
 // runStretch<EightLanes>, compiled for AVX: call only where processorRunsEightLanes().

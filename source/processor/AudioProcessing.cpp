@@ -38,7 +38,7 @@ void QuorvelVerbProcessor::reset()
         engine->clear();
 }
 
-void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+[[gnu::hot]] void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     NoDenormals noDenormals;
 
