@@ -16,6 +16,9 @@ namespace quorvel
 // Consecutive samples side by side, lane k being sample k: one, four (SSE2) or eight (AVX).
 // Every lane performs the single-precision operation of the sample-by-sample code, so each
 // lane's result has the same bits whatever the width; only the instructions are shared.
+// fromArray builds a vector from values element by element rather than with one load, so that
+// values just computed one at a time can stay in registers: a wide load of freshly stored
+// floats would stall on store forwarding.
 // Besides the arithmetic, each width knows how to clamp and split lane delays (as
 // DelayLine::split does), how to transpose the four read points of its lanes, and the next
 // narrower width for what is left over. Everything is always inlined: the eight-lane code is
@@ -31,6 +34,7 @@ struct OneLane
     [[gnu::always_inline]] static Vector load (const float* p) noexcept { return *p; }
     [[gnu::always_inline]] static void store (float* p, Vector v) noexcept { *p = v; }
     [[gnu::always_inline]] static Vector broadcast (float x) noexcept { return x; }
+    [[gnu::always_inline]] static Vector fromArray (const float (&values)[width]) noexcept { return values[0]; }
     [[gnu::always_inline]] static Vector add (Vector a, Vector b) noexcept { return a + b; }
     [[gnu::always_inline]] static Vector sub (Vector a, Vector b) noexcept { return a - b; }
     [[gnu::always_inline]] static Vector mul (Vector a, Vector b) noexcept { return a * b; }
@@ -71,6 +75,7 @@ struct FourLanes
     [[gnu::always_inline]] static Vector load (const float* p) noexcept { return _mm_loadu_ps (p); }
     [[gnu::always_inline]] static void store (float* p, Vector v) noexcept { _mm_storeu_ps (p, v); }
     [[gnu::always_inline]] static Vector broadcast (float x) noexcept { return _mm_set1_ps (x); }
+    [[gnu::always_inline]] static Vector fromArray (const float (&v)[width]) noexcept { return _mm_setr_ps (v[0], v[1], v[2], v[3]); }
     [[gnu::always_inline]] static Vector add (Vector a, Vector b) noexcept { return _mm_add_ps (a, b); }
     [[gnu::always_inline]] static Vector sub (Vector a, Vector b) noexcept { return _mm_sub_ps (a, b); }
     [[gnu::always_inline]] static Vector mul (Vector a, Vector b) noexcept { return _mm_mul_ps (a, b); }
@@ -123,6 +128,10 @@ struct EightLanes
     [[gnu::always_inline]] static Vector load (const float* p) noexcept { return _mm256_loadu_ps (p); }
     [[gnu::always_inline]] static void store (float* p, Vector v) noexcept { _mm256_storeu_ps (p, v); }
     [[gnu::always_inline]] static Vector broadcast (float x) noexcept { return _mm256_set1_ps (x); }
+    [[gnu::always_inline]] static Vector fromArray (const float (&v)[width]) noexcept
+    {
+        return _mm256_setr_ps (v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    }
     [[gnu::always_inline]] static Vector add (Vector a, Vector b) noexcept { return _mm256_add_ps (a, b); }
     [[gnu::always_inline]] static Vector sub (Vector a, Vector b) noexcept { return _mm256_sub_ps (a, b); }
     [[gnu::always_inline]] static Vector mul (Vector a, Vector b) noexcept { return _mm256_mul_ps (a, b); }

@@ -16,9 +16,9 @@
 namespace quorvel
 {
 // One stretch of a block at rest: at most SteadyBlockPlan::kLongestStretch samples, processed
-// in place. The work of a sample falls into stages that share no state: the input side
-// (predelay, input filters, oscillator, mix gains), the diffusers and the tank, the output taps,
-// the ducking and the mix. Each stage runs through the whole stretch before the next, with as
+// in place. The work of a sample falls into stages that share no state: the predelay, the input
+// side (input filters, oscillator, mix gains, ducking), the diffusers and the tank, the output
+// taps and the mix. Each stage runs through the whole stretch before the next, with as
 // many samples side by side as its reads allow, and gives every sample exactly the operations
 // of the sample-by-sample path. The output taps are read after the tank has run through the
 // stretch, from the same line contents that each sample saw.
@@ -92,11 +92,14 @@ template <typename Lanes>
             leftOver ([&] { predelay<typename L::Narrower> (s, scratch, i); });
 }
 
-// Mix gains, input filters and the oscillator, one sample after the other.
+// Mix gains, input filters, the oscillator and the ducking, one sample after the other. Their
+// states run from sample to sample in chains that do not meet: one loop lets them overlap.
+template <bool duckingIdle>
 [[gnu::always_inline]] inline void inputSide (SteadyStretch& s, Scratch& scratch) noexcept
 {
     const SteadyBlockPlan& plan = s.plan;
     EqualPowerGains& gains = s.plan.gains;
+    PlateEngine& plate = s.plate;
 
     for (int i = 0; i < s.count; ++i)
     {
@@ -108,12 +111,29 @@ template <typename Lanes>
         scratch.dryGains[i] = gains.dry;
         scratch.wetGains[i] = gains.wet;
 
-        scratch.filtered[i] = filterInput (s.plate, scratch.predelayed[i], plan.highCut, plan.lowCut);
+        scratch.filtered[i] = filterInput (plate, scratch.predelayed[i], plan.highCut, plan.lowCut);
 
-        advanceOscillator (s.plate, plan.phaseIncrement, scratch.sines[i], scratch.cosines[i]);
+        advanceOscillator (plate, plan.phaseIncrement, scratch.sines[i], scratch.cosines[i]);
         if (plan.shaped)
             squareOff (scratch.sines[i], scratch.cosines[i], plan.shape, plan.normaliser);
+
+        if constexpr (duckingIdle)
+        {
+            // No range and no reduction left: the reduction stays exactly 0 (it moves by
+            // 0 x a finite coefficient) and the wet level at 0.6; only the envelope moves.
+            followDryLevel (plate, s.left[i], s.right[i]);
+            scratch.wetLevels[i] = duckedWetLevel (plate.reductionDb);
+        }
+        else
+        {
+            scratch.wetLevels[i] = duckSample (plate, plan.value[duckIndex], s.left[i], s.right[i]);
+            s.peaks.reduction = std::max (s.peaks.reduction, plate.reductionDb);
+        }
     }
+
+    if constexpr (duckingIdle)
+        if (s.count > 0)
+            s.peaks.reduction = std::max (s.peaks.reduction, plate.reductionDb);
 }
 
 // The four input allpasses.
@@ -127,18 +147,6 @@ template <typename Lanes>
         x = diffuserStep<Lanes> (line, x, readInTime<Lanes> (line, line.writeIndex, positions[d]), kDiffuserGains[d]);
     }
     return x;
-}
-
-// One tank half: its three reads, then the half's step.
-template <typename Lanes>
-[[gnu::always_inline]] inline void runHalf (TankHalf& half, typename Lanes::Vector input, typename Lanes::Vector modulatedDelay,
-                                            DelayLine::Split delay1Position, DelayLine::Split allpassPosition, float decayGain,
-                                            float dampingCoefficient) noexcept
-{
-    const auto d0 = readAlong<Lanes> (half.modAllpass, half.modAllpass.writeIndex, modulatedDelay);
-    const auto d1 = readInTime<Lanes> (half.delay1, half.delay1.writeIndex, delay1Position);
-    const auto d2 = readInTime<Lanes> (half.allpass, half.allpass.writeIndex, allpassPosition);
-    half.processRead<Lanes> (input, d0, d1, d2, decayGain, dampingCoefficient);
 }
 
 // Diffusers and tank for samples from `from` on, as many side by side as the reads allow.
@@ -167,8 +175,28 @@ template <typename Lanes>
             const auto modulatedA = L::add (L::broadcast (plan.modAllpassDelayA), L::mul (swing, L::load (scratch.sines + i)));
             const auto modulatedB = L::add (L::broadcast (plan.modAllpassDelayB), L::mul (swing, L::load (scratch.cosines + i)));
 
-            runHalf<L> (a, inA, modulatedA, plan.fixedTankPositions[2], plan.allpassPositionA, plan.decayGain, plan.damping);
-            runHalf<L> (b, inB, modulatedB, plan.fixedTankPositions[3], plan.allpassPositionB, plan.decayGain, plan.damping);
+            // Both halves read first, then run side by side: their damping chains overlap.
+            const auto d0A = readAlong<L> (a.modAllpass, a.modAllpass.writeIndex, modulatedA);
+            const auto d1A = readInTime<L> (a.delay1, a.delay1.writeIndex, plan.fixedTankPositions[2]);
+            const auto d2A = readInTime<L> (a.allpass, a.allpass.writeIndex, plan.allpassPositionA);
+            const auto d0B = readAlong<L> (b.modAllpass, b.modAllpass.writeIndex, modulatedB);
+            const auto d1B = readInTime<L> (b.delay1, b.delay1.writeIndex, plan.fixedTankPositions[3]);
+            const auto d2B = readInTime<L> (b.allpass, b.allpass.writeIndex, plan.allpassPositionB);
+
+            a.feedDelays<L> (inA, d0A);
+            b.feedDelays<L> (inB, d0B);
+
+            float delayedA[L::width], delayedB[L::width], dampedA[L::width], dampedB[L::width];
+            L::store (delayedA, d1A);
+            L::store (delayedB, d1B);
+            for (int k = 0; k < L::width; ++k)
+            {
+                dampedA[k] = a.damp (delayedA[k], plan.decayGain, plan.damping);
+                dampedB[k] = b.damp (delayedB[k], plan.decayGain, plan.damping);
+            }
+
+            a.feedOutput<L> (L::fromArray (dampedA), d2A);
+            b.feedOutput<L> (L::fromArray (dampedB), d2B);
         }
     }
 
@@ -230,32 +258,6 @@ template <typename Lanes, std::size_t... row>
      ...);
 }
 
-// The ducked wet level of every sample.
-[[gnu::always_inline]] inline void ducking (SteadyStretch& s, Scratch& scratch) noexcept
-{
-    PlateEngine& plate = s.plate;
-    if (s.duckingIdle)
-    {
-        // No range and no reduction left: the reduction stays exactly 0 (it moves by
-        // 0 x a finite coefficient) and the wet level at 0.6; only the envelope moves.
-        for (int i = 0; i < s.count; ++i)
-        {
-            followDryLevel (plate, s.left[i], s.right[i]);
-            scratch.wetLevels[i] = duckedWetLevel (plate.reductionDb);
-        }
-        if (s.count > 0)
-            s.peaks.reduction = std::max (s.peaks.reduction, plate.reductionDb);
-    }
-    else
-    {
-        for (int i = 0; i < s.count; ++i)
-        {
-            scratch.wetLevels[i] = duckSample (plate, s.plan.value[duckIndex], s.left[i], s.right[i]);
-            s.peaks.reduction = std::max (s.peaks.reduction, plate.reductionDb);
-        }
-    }
-}
-
 // Width and the dry/wet mix written over the dry input, with the peaks, from `from` on.
 template <typename Lanes>
 [[gnu::always_inline]] inline void mix (SteadyStretch& s, const Scratch& scratch, int from) noexcept
@@ -287,7 +289,10 @@ template <typename Lanes>
     stretch::Scratch scratch;
 
     stretch::predelay<Lanes> (s, scratch, 0);
-    stretch::inputSide (s, scratch);
+    if (s.duckingIdle)
+        stretch::inputSide<true> (s, scratch);
+    else
+        stretch::inputSide<false> (s, scratch);
 
     // Where the tapped lines stand before the tank runs through the stretch.
     std::array<std::size_t, SteadyBlockPlan::kTaps> writeIndexAtStart;
@@ -296,7 +301,6 @@ template <typename Lanes>
 
     stretch::tank<Lanes> (s, scratch, 0);
     stretch::outputTaps<Lanes> (s.plan, writeIndexAtStart, s.count, scratch, std::make_index_sequence<kOutputTaps.size()>());
-    stretch::ducking (s, scratch);
     stretch::mix<Lanes> (s, scratch, 0);
 }
 } // namespace quorvel

@@ -51,41 +51,40 @@ struct TankHalf
 
     // The same step with the three line reads already made (each line is read before it is
     // written, so the reads may come first): d0 from modAllpass, d1 from delay1, d2 from allpass.
+    // The three steps below also run for several samples side by side (see Lanes.h).
     [[gnu::always_inline]] void processReadSamples (float input, float d0, float d1, float d2,
                                                     float decayGain, float dampingCoefficient) noexcept
     {
-        processRead<OneLane> (input, d0, d1, d2, decayGain, dampingCoefficient);
+        feedDelays<OneLane> (input, d0);
+        feedOutput<OneLane> (damp (d1, decayGain, dampingCoefficient), d2);
     }
 
-    // processReadSamples for consecutive samples side by side (see Lanes.h), whose reads were
-    // all made before the first of their writes.
+    // The modulated allpass, which adds the delayed sample on the way in and subtracts it on
+    // the way out, into the delay.
     template <typename Lanes>
-    [[gnu::always_inline]] void processRead (typename Lanes::Vector input, typename Lanes::Vector d0, typename Lanes::Vector d1,
-                                             typename Lanes::Vector d2, float decayGain, float dampingCoefficient) noexcept
+    [[gnu::always_inline]] void feedDelays (typename Lanes::Vector input, typename Lanes::Vector d0) noexcept
     {
         using L = Lanes;
-
-        // The modulated allpass adds the delayed sample on the way in and subtracts it on the way out.
         const auto feedback = L::broadcast (0.7f);
         const auto v = L::add (input, L::mul (feedback, d0));
         write<L> (modAllpass, v);
-        const auto y = L::sub (d0, L::mul (feedback, v));
+        write<L> (delay1, L::sub (d0, L::mul (feedback, v)));
+    }
 
-        write<L> (delay1, y);
+    // The damping low-pass with the decay gain, one sample: its state runs from sample to sample.
+    [[gnu::always_inline]] float damp (float delayed, float decayGain, float dampingCoefficient) noexcept
+    {
+        dampingState = (dampingState - delayed) * dampingCoefficient + delayed;
+        return dampingState * decayGain;
+    }
 
-        // The damping low-pass carries its state from sample to sample.
-        float delayed[L::width], damped[L::width];
-        L::store (delayed, d1);
-        for (int k = 0; k < L::width; ++k)
-        {
-            dampingState = (dampingState - delayed[k]) * dampingCoefficient + delayed[k];
-            damped[k] = dampingState * decayGain;
-        }
-        const auto z = L::load (damped);
-
-        // The second allpass runs the other way round.
+    // The second allpass, the other way round, into the output delay.
+    template <typename Lanes>
+    [[gnu::always_inline]] void feedOutput (typename Lanes::Vector damped, typename Lanes::Vector d2) noexcept
+    {
+        using L = Lanes;
         const auto half = L::broadcast (0.5f);
-        const auto v2 = L::sub (z, L::mul (half, d2));
+        const auto v2 = L::sub (damped, L::mul (half, d2));
         write<L> (allpass, v2);
         write<L> (delay2, L::add (d2, L::mul (half, v2)));
     }
