@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <utility>
 
 namespace quorvel
 {
@@ -205,57 +204,48 @@ template <typename Lanes>
             leftOver ([&] { tank<typename L::Narrower> (s, scratch, i); });
 }
 
-// Adds (or subtracts) one tap's reads for every sample of the stretch to the sums; lane k of
-// group g made as if right after the write of sample g + k. Adding the negated read is the
-// same as subtracting it, to the bit.
-template <typename Lanes, bool subtract>
+// Adds one signed tap's reads for every sample of the stretch to the sums; lane k of group g
+// made as if right after the write of sample g + k.
+template <typename Lanes>
 [[gnu::always_inline]] inline void addTap (const DelayLine& line, std::size_t writeIndexAtStart, DelayLine::Split position,
-                                           int count, float* sums) noexcept
+                                           float sign, int count, float* sums) noexcept
 {
     using L = Lanes;
     const auto t = L::broadcast (position.fraction);
-    const std::size_t oldest = writeIndexAtStart + 1 - position.whole - 2;
+    const auto signs = L::broadcast (sign);
+    const std::size_t oldest = (writeIndexAtStart + 1 - position.whole - 2) & line.mask;
     const auto padded = static_cast<std::size_t> ((count + L::width - 1) / L::width * L::width);
 
-    const auto accumulate = [&] (int group, typename L::Vector x2, typename L::Vector x1, typename L::Vector x0,
-                                 typename L::Vector xm1) {
-        const auto tap = hermite<L> (x2, x1, x0, xm1, t);
-        const auto sum = L::load (sums + group);
-        L::store (sums + group, subtract ? L::sub (sum, tap) : L::add (sum, tap));
-    };
-
     // Mostly the stretch's samples lie in a row in the line: no wrap to look for per group.
-    if ((oldest & line.mask) + padded + 2 <= line.mask)
+    const float* row = line.buffer.data() + oldest;
+    float wrapped[kPadded + 3];
+    if (oldest + padded + 2 > line.mask)
     {
-        const float* row = line.buffer.data() + (oldest & line.mask);
-        for (int group = 0; group < count; group += L::width)
-            accumulate (group, L::load (row + group), L::load (row + group + 1), L::load (row + group + 2), L::load (row + group + 3));
-    }
-    else
-    {
-        float wrapped[kPadded + 3];
         copyWrapped (line, oldest, wrapped, static_cast<int> (padded) + 3);
-        for (int group = 0; group < count; group += L::width)
-            accumulate (group, L::load (wrapped + group), L::load (wrapped + group + 1), L::load (wrapped + group + 2),
-                        L::load (wrapped + group + 3));
+        row = wrapped;
+    }
+
+    for (int group = 0; group < count; group += L::width)
+    {
+        const auto tap = hermite<L> (L::load (row + group), L::load (row + group + 1), L::load (row + group + 2), L::load (row + group + 3), t);
+        L::store (sums + group, L::add (L::load (sums + group), L::mul (signs, tap)));
     }
 }
 
 // The signed output taps of each side summed in row order, for every sample of the stretch.
-template <typename Lanes, std::size_t... row>
+template <typename Lanes>
 [[gnu::always_inline]] inline void outputTaps (const SteadyBlockPlan& plan, const std::array<std::size_t, SteadyBlockPlan::kTaps>& writeIndexAtStart,
-                                               int count, Scratch& scratch, std::index_sequence<row...>) noexcept
+                                               int count, Scratch& scratch) noexcept
 {
     std::fill (scratch.reverbRight, scratch.reverbRight + kPadded, 0.0f);
     std::fill (scratch.reverbLeft, scratch.reverbLeft + kPadded, 0.0f);
 
-    constexpr std::size_t left = kOutputTaps.size();
-    (addTap<Lanes, (kOutputTaps[row].sign < 0.0f)> (*plan.tapLines[row], writeIndexAtStart[row], plan.tapPositions[row], count,
-                                                    scratch.reverbRight),
-     ...);
-    (addTap<Lanes, (kOutputTaps[row].sign < 0.0f)> (*plan.tapLines[row + left], writeIndexAtStart[row + left],
-                                                    plan.tapPositions[row + left], count, scratch.reverbLeft),
-     ...);
+    for (std::size_t tap = 0; tap < SteadyBlockPlan::kTaps; ++tap)
+    {
+        const bool right = tap < kOutputTaps.size();
+        addTap<Lanes> (*plan.tapLines[tap], writeIndexAtStart[tap], plan.tapPositions[tap], kOutputTaps[tap % kOutputTaps.size()].sign,
+                       count, right ? scratch.reverbRight : scratch.reverbLeft);
+    }
 }
 
 // Width and the dry/wet mix written over the dry input, with the peaks, from `from` on.
@@ -300,7 +290,7 @@ template <typename Lanes>
         writeIndexAtStart[tap] = s.plan.tapLines[tap]->writeIndex;
 
     stretch::tank<Lanes> (s, scratch, 0);
-    stretch::outputTaps<Lanes> (s.plan, writeIndexAtStart, s.count, scratch, std::make_index_sequence<kOutputTaps.size()>());
+    stretch::outputTaps<Lanes> (s.plan, writeIndexAtStart, s.count, scratch);
     stretch::mix<Lanes> (s, scratch, 0);
 }
 } // namespace quorvel
