@@ -45,6 +45,17 @@ struct ParamSmoother
             multiplicative.setTargetValue (value);
     }
 
+    // At the start of a block: true when the ramp is at rest and the parameter still holds its
+    // target, so that a new target would change nothing and every step of the block would
+    // return the target, which goes to atRestValue. One comparison for a parameter left alone.
+    [[gnu::always_inline]] bool restsOnTarget (float& atRestValue) const noexcept
+    {
+        const float target = useLinear ? linear.getTargetValue() : multiplicative.getTargetValue();
+        const bool moving = useLinear ? linear.isSmoothing() : multiplicative.isSmoothing();
+        atRestValue = target;
+        return ! moving && source->load (std::memory_order_relaxed) == target;
+    }
+
     bool isSmoothing() const noexcept
     {
         return useLinear ? linear.isSmoothing() : multiplicative.isSmoothing();

@@ -64,28 +64,39 @@ void QuorvelVerbProcessor::reset()
         inputOverflows = ! allSumsFinite (channelLeft, channelRight, numSamples);
     }
 
-    for (auto& smoother : smoothers)
-        smoother.updateTarget();
-
     const float bypassTarget = bypassParam->get() ? 1.0f : 0.0f;
     modOnFade.setTargetValue (modOnParam->get() ? 1.0f : 0.0f);
 
+    // The usual block: no parameter has moved and no ramp is under way. Then no ramp takes a new
+    // target, and each returns its target for every sample of the block.
+    std::array<float, 12> value;
+    bool atRest = ! modOnFade.isSmoothing();
+    for (size_t p = 0; p < value.size(); ++p)
+        atRest = smoothers[p].restsOnTarget (value[p]) && atRest;
+
+    bool anyRampMoving = false;
+    if (! atRest)
+    {
+        for (auto& smoother : smoothers)
+            smoother.updateTarget();
+
+        // Targets only change between blocks: ramps at rest now stay at rest for the whole block.
+        anyRampMoving = modOnFade.isSmoothing()
+                     || std::any_of (smoothers.begin(), smoothers.end(), [] (const auto& s) { return s.isSmoothing(); });
+
+        // A ramp at rest returns its target and changes nothing, so one step stands for all of
+        // the block's steps.
+        if (! anyRampMoving)
+            for (size_t p = 0; p < value.size(); ++p)
+                value[p] = smoothers[p].getNextValue();
+    }
+
     PlateEngine& plate = *engine;
-
-    // Targets only change between blocks: ramps at rest now stay at rest for the whole block.
-    const bool anyRampMoving = modOnFade.isSmoothing()
-                            || std::any_of (smoothers.begin(), smoothers.end(), [] (const auto& s) { return s.isSmoothing(); });
-
     BlockPeaks peaks;
     const BypassGlide bypass { bypassTarget, bypassCoefficient };
 
     if (! anyRampMoving)
     {
-        // A ramp at rest returns its target and changes nothing, so one step stands for all of
-        // the block's steps.
-        std::array<float, 12> value;
-        for (size_t p = 0; p < value.size(); ++p)
-            value[p] = smoothers[p].getNextValue();
         const float modOn = modOnFade.getNextValue();
 
         steadyPlan->fit (plate, value, modOn);
