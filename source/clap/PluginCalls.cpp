@@ -205,15 +205,20 @@ bool hasStereoOutput (const clap_process_t& block) noexcept
     const clap_audio_buffer_t* input = block->audio_inputs_count > 0 ? block->audio_inputs : nullptr;
     const uint32_t inputChannels = input != nullptr && input->data32 != nullptr ? input->channel_count : 0;
 
+    bool sameBuffers = self.blockBuffer.getNumSamples() == static_cast<int> (frames);
     for (uint32_t channel = 0; channel < 2; ++channel)
     {
         // A mono input feeds both sides.
         const float* source = inputChannels > 0 ? input->data32[juce::jmin (channel, inputChannels - 1)] : nullptr;
         copyInputChannel (source, output.data32[channel], frames);
+        sameBuffers = sameBuffers && self.channelPointers[channel] == output.data32[channel];
         self.channelPointers[channel] = output.data32[channel];
     }
 
-    self.blockBuffer.setDataToReferTo (self.channelPointers.data(), 2, static_cast<int> (frames));
+    // Hosts mostly hand over the same buffers block after block: the buffer set up for the
+    // last block still refers to them (processing never clears it).
+    if (! sameBuffers)
+        self.blockBuffer.setDataToReferTo (self.channelPointers.data(), 2, static_cast<int> (frames));
     self.midi.clear();
     self.processor->processBlock (self.blockBuffer, self.midi);
     return CLAP_PROCESS_CONTINUE;

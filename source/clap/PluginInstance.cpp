@@ -92,11 +92,15 @@ int PluginInstance::indexOfId (clap_id id) const noexcept
     if (events == nullptr || events->size == nullptr || events->get == nullptr)
         return;
 
+    // Most blocks bring no events: the thread is asked about only when there are some.
+    const auto count = events->size (events);
+    if (count == 0)
+        return;
+
     const bool onMessageThread = host.isMainThread();
     if (onMessageThread)
         applyingHostValuesOnMessageThread = true;
 
-    const auto count = events->size (events);
     for (uint32_t i = 0; i < count; ++i)
     {
         const auto* header = events->get (events, i);
