@@ -174,3 +174,60 @@ TEST (DspDelayReads, FourAtOnceGiveTheSameBitsAsSingleReads)
 }
 } // namespace
 } // namespace quorvel
+
+namespace quorvel
+{
+namespace
+{
+// Reads and writes of consecutive samples side by side against the same line run one sample
+// at a time: every lane must give the bits of its single read, and the lines must end equal.
+// Short lines, so that groups straddle the wrap-around; delays from just past the group up to
+// beyond the longest (which clamps).
+template <typename Lanes>
+void expectLanesMatchSingleSamples (size_t lineLength)
+{
+    SCOPED_TRACE (testing::Message() << Lanes::width << " lanes, line of " << lineLength);
+    constexpr int width = Lanes::width;
+    DelayLine single, grouped;
+    single.allocate (lineLength);
+    grouped.allocate (lineLength);
+    juce::Random random (7);
+
+    for (int group = 0; group < 2000; ++group)
+    {
+        const float fixedDelay = float (width + 1) + random.nextFloat() * float (lineLength);
+        const DelayLine::Split position = single.split (fixedDelay);
+        float delays[width], samples[width], inTime[width], along[width];
+        for (int k = 0; k < width; ++k)
+        {
+            delays[k] = float (width + 1) + random.nextFloat() * float (lineLength + 8);
+            samples[k] = random.nextFloat() * 2.0f - 1.0f;
+        }
+
+        Lanes::store (inTime, readInTime<Lanes> (grouped, grouped.writeIndex, position));
+        Lanes::store (along, readAlong<Lanes> (grouped, grouped.writeIndex, Lanes::load (delays)));
+        write<Lanes> (grouped, Lanes::load (samples));
+
+        for (int k = 0; k < width; ++k)
+        {
+            ASSERT_EQ (inTime[k], single.readSplit (position)) << "group " << group << " lane " << k;
+            ASSERT_EQ (along[k], single.read (delays[k])) << "group " << group << " lane " << k << " delay " << delays[k];
+            single.write (samples[k]);
+        }
+    }
+    EXPECT_EQ (grouped.writeIndex, single.writeIndex);
+    EXPECT_EQ (grouped.buffer, single.buffer);
+}
+
+TEST (DspDelayReads, SamplesSideBySideGiveTheBitsOfOneAtATime)
+{
+    for (const size_t length : { 16u, 29u, 64u, 100u })
+    {
+        expectLanesMatchSingleSamples<OneLane> (length);
+#if defined(__SSE2__)
+        expectLanesMatchSingleSamples<FourLanes> (length);
+#endif
+    }
+}
+} // namespace
+} // namespace quorvel

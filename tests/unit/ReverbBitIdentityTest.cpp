@@ -175,13 +175,14 @@ struct Scenario
     float seconds;
 };
 
-void expectSameBitsAsThePlainReverb (const Scenario& scenario)
+void expectSameBitsAsThePlainReverb (const Scenario& scenario, bool eightLanes)
 {
     SCOPED_TRACE (scenario.name);
     QuorvelVerbProcessor processor;
     if (scenario.settings)
         scenario.settings (processor);
     processor.prepareToPlay (scenario.sampleRate, 4096);
+    ProcessorProbe::steadyPlan (processor).eightLanes = eightLanes;
     PlainReverb plain (processor, scenario.sampleRate);
 
     const auto length = static_cast<size_t> (scenario.seconds * scenario.sampleRate);
@@ -250,8 +251,15 @@ TEST (ReverbBitIdentity, MatchesAPlainSampleBySampleReverb)
         { "starting bypassed", 96000.0, { 512 }, set ({ { ids::bypass, 1.0f } }), false, 30, 1.0f },
     };
 
-    for (const auto& scenario : scenarios)
-        expectSameBitsAsThePlainReverb (scenario);
+    // Blocks at rest run eight samples side by side where the processor can, four otherwise.
+    for (const bool eightLanes : { false, true })
+    {
+        if (eightLanes && ! processorRunsEightLanes())
+            continue;
+        SCOPED_TRACE (eightLanes ? "eight lanes" : "four lanes");
+        for (const auto& scenario : scenarios)
+            expectSameBitsAsThePlainReverb (scenario, eightLanes);
+    }
 }
 } // namespace
 } // namespace quorvel

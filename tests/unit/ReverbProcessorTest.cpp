@@ -115,6 +115,31 @@ TEST_F (ReverbProcessor, PrepareSetsRampLengthsForTheRate)
     EXPECT_EQ (ProcessorProbe::engine (processor)->sampleRate, 44100.0f);
 }
 
+TEST_F (ReverbProcessor, APreparationAtAnotherRateKeepsNothingWorkedOutForTheFirst)
+{
+    // The settings stay as they were, so whatever the blocks at rest worked out for 48 kHz would
+    // still look valid afterwards: read positions, coefficients, the meters' hold decay.
+    processor.metersActive = true;
+    render (processor, constant (24 * 512, 0.0f)); // whole blocks of 512, as after the change of rate
+    processor.prepareToPlay (44100.0, 512);
+
+    QuorvelVerbProcessor fresh;
+    fresh.prepareToPlay (44100.0, 512);
+    fresh.metersActive = true;
+
+    auto burst = noiseStereo (44100, 13);
+    std::fill (burst.left.begin() + 4410, burst.left.end(), 0.0f);
+    std::fill (burst.right.begin() + 4410, burst.right.end(), 0.0f);
+
+    const auto output = render (processor, burst);
+    const auto expected = render (fresh, burst);
+    EXPECT_EQ (output.left, expected.left);
+    EXPECT_EQ (output.right, expected.right);
+    // The input's hold has been decaying since the burst.
+    EXPECT_EQ (processor.inputPeakL.load(), fresh.inputPeakL.load());
+    EXPECT_GT (processor.inputPeakL.load(), 0.0f);
+}
+
 TEST_F (ReverbProcessor, AnEmptyBlockTakesTargetsButChangesNoAudioState)
 {
     QuorvelVerbProcessor twin;

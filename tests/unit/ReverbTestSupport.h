@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/PlateEngine.h"
+#include "dsp/SteadyBlockPlan.h"
 #include "processor/QuorvelVerbProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,6 +17,7 @@ struct ProcessorProbe
     static const PlateEngine* engine (const QuorvelVerbProcessor& p) { return p.engine.get(); }
     static const ParamSmoother& smoother (const QuorvelVerbProcessor& p, size_t index) { return p.smoothers[index]; }
     static const LinearRamp& modOnFade (const QuorvelVerbProcessor& p) { return p.modOnFade; }
+    static SteadyBlockPlan& steadyPlan (QuorvelVerbProcessor& p) { return *p.steadyPlan; }
 };
 
 namespace reverbtest
