@@ -66,8 +66,15 @@ template <typename Lanes>
     plate.lfoPhase = plate.lfoPhase + increment;
     if (plate.lfoPhase >= 1.0f)
         plate.lfoPhase = plate.lfoPhase - 1.0f;
-    sine = sinf (plate.lfoPhase * 6.2831855f);
-    cosine = cosf (plate.lfoPhase * 6.2831855f);
+    const float angle = plate.lfoPhase * 6.2831855f;
+#if defined(__GLIBC__)
+    // glibc's sincosf gives the bits of its sinf and cosf (one reduction and polynomial) at
+    // little more than the cost of one of them; the compiler does not always merge the two.
+    sincosf (angle, &sine, &cosine);
+#else
+    sine = sinf (angle);
+    cosine = cosf (angle);
+#endif
 }
 
 // How hard the wave shaping squares the oscillator off: 0 for a shape of 0 or less (or NaN).
