@@ -115,7 +115,7 @@ template <typename Lanes>
 {
     constexpr int width = Lanes::width;
     std::array<std::size_t, width> whole;
-    const auto t = Lanes::clampAndSplit (delay, Lanes::broadcast (longestDelay (line)), whole);
+    const auto t = clampAndSplit<Lanes> (delay, Lanes::broadcast (longestDelay (line)), whole);
 
     float points[width][4];
     for (int k = 0; k < width; ++k)
@@ -141,6 +141,20 @@ template <typename Lanes>
     }
 }
 
+// An allpass on a line whose read (delayed) is already made: input + gain x delayed goes into
+// the line, delayed - gain x that comes out. A negative gain makes it the other way round
+// (input - |gain| x delayed in, delayed + |gain| x that out), to the bit.
+template <typename Lanes>
+[[gnu::always_inline]] inline typename Lanes::Vector allpassThrough (DelayLine& line, typename Lanes::Vector input,
+                                                                     typename Lanes::Vector delayed, float gain) noexcept
+{
+    using L = Lanes;
+    const auto g = L::broadcast (gain);
+    const auto fed = L::add (input, L::mul (g, delayed));
+    write<L> (line, fed);
+    return L::sub (delayed, L::mul (g, fed));
+}
+
 // Four independent DelayLine::read calls at once, one per line.
 [[gnu::always_inline]] inline std::array<float, 4> readFour (const DelayLine& line0, const DelayLine& line1,
                                                               const DelayLine& line2, const DelayLine& line3,
@@ -153,7 +167,7 @@ template <typename Lanes>
     const __m128 delay = _mm_setr_ps (delay0, delay1, delay2, delay3);
     const __m128 longest = _mm_setr_ps (longestDelay (line0), longestDelay (line1), longestDelay (line2), longestDelay (line3));
     std::array<std::size_t, 4> whole;
-    const __m128 t = FourLanes::clampAndSplit (delay, longest, whole);
+    const __m128 t = clampAndSplit<FourLanes> (delay, longest, whole);
 
     float points[4][4];
     for (std::size_t k = 0; k < 4; ++k)

@@ -19,7 +19,7 @@ namespace quorvel
 // fromArray builds a vector from values element by element rather than with one load, so that
 // values just computed one at a time can stay in registers: a wide load of freshly stored
 // floats would stall on store forwarding.
-// Besides the arithmetic, each width knows how to clamp and split lane delays (as
+// Besides the arithmetic, each width knows how to clamp and truncate lane delays (as
 // DelayLine::split does), how to transpose the four read points of its lanes, and the next
 // narrower width for what is left over. Everything is always inlined: the eight-lane code is
 // compiled for AVX in a file of its own, and must not leave behind out-of-line copies of
@@ -42,15 +42,17 @@ struct OneLane
     [[gnu::always_inline]] static Vector max (Vector a, Vector b) noexcept { return a > b ? a : b; }
     [[gnu::always_inline]] static Vector magnitude (Vector a) noexcept { return __builtin_fabsf (a); }
 
-    [[gnu::always_inline]] static Vector clampAndSplit (Vector delay, Vector longest, std::array<std::size_t, width>& whole) noexcept
+    // DelayLine::split's clamp: between 2 and the longest delay.
+    [[gnu::always_inline]] static Vector clamp (Vector delay, Vector longest) noexcept
     {
-        if (delay > longest)
-            delay = longest;
-        else if (delay < 2.0f)
-            delay = 2.0f;
-        const int truncated = static_cast<int> (delay);
-        whole[0] = static_cast<std::size_t> (truncated);
-        return delay - static_cast<float> (truncated);
+        return delay > longest ? longest : (delay < 2.0f ? 2.0f : delay);
+    }
+
+    // Truncates toward zero into whole, returning the truncated values as floats.
+    [[gnu::always_inline]] static Vector truncate (Vector delay, std::int32_t (&whole)[width]) noexcept
+    {
+        whole[0] = static_cast<int> (delay);
+        return static_cast<float> (whole[0]);
     }
 
     // points[k] holds the four points of lane k, oldest first; transposed into point rows.
@@ -61,8 +63,6 @@ struct OneLane
         x0 = points[0][2];
         xm1 = points[0][3];
     }
-
-    [[gnu::always_inline]] static void largestInto (float& peak, Vector lanes) noexcept { peak = max (lanes, peak); }
 };
 
 #if defined(__SSE2__)
@@ -82,20 +82,20 @@ struct FourLanes
     [[gnu::always_inline]] static Vector max (Vector a, Vector b) noexcept { return _mm_max_ps (a, b); }
     [[gnu::always_inline]] static Vector magnitude (Vector a) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), a); }
 
-    [[gnu::always_inline]] static Vector clampAndSplit (Vector delay, Vector longest, std::array<std::size_t, width>& whole) noexcept
+    [[gnu::always_inline]] static Vector clamp (Vector delay, Vector longest) noexcept
     {
         const __m128 two = _mm_set1_ps (2.0f);
         const __m128 tooShort = _mm_cmplt_ps (delay, two);
         const __m128 raised = _mm_or_ps (_mm_and_ps (tooShort, two), _mm_andnot_ps (tooShort, delay));
         const __m128 tooLong = _mm_cmpgt_ps (delay, longest);
-        const __m128 clamped = _mm_or_ps (_mm_and_ps (tooLong, longest), _mm_andnot_ps (tooLong, raised));
+        return _mm_or_ps (_mm_and_ps (tooLong, longest), _mm_andnot_ps (tooLong, raised));
+    }
 
-        const __m128i truncated = _mm_cvttps_epi32 (clamped);
-        alignas (16) std::int32_t wholeLanes[width];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (wholeLanes), truncated);
-        for (int k = 0; k < width; ++k)
-            whole[static_cast<std::size_t> (k)] = static_cast<std::size_t> (wholeLanes[k]);
-        return _mm_sub_ps (clamped, _mm_cvtepi32_ps (truncated));
+    [[gnu::always_inline]] static Vector truncate (Vector delay, std::int32_t (&whole)[width]) noexcept
+    {
+        const __m128i truncated = _mm_cvttps_epi32 (delay);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole), truncated);
+        return _mm_cvtepi32_ps (truncated);
     }
 
     [[gnu::always_inline]] static void transpose (const float (&points)[width][4], Vector& x2, Vector& x1, Vector& x0, Vector& xm1) noexcept
@@ -106,14 +106,6 @@ struct FourLanes
         x1 = rows[1];
         x0 = rows[2];
         xm1 = rows[3];
-    }
-
-    [[gnu::always_inline]] static void largestInto (float& peak, Vector lanes) noexcept
-    {
-        alignas (16) float values[width];
-        _mm_store_ps (values, lanes);
-        for (const float value : values)
-            peak = OneLane::max (value, peak);
     }
 };
 #endif
@@ -138,20 +130,18 @@ struct EightLanes
     [[gnu::always_inline]] static Vector max (Vector a, Vector b) noexcept { return _mm256_max_ps (a, b); }
     [[gnu::always_inline]] static Vector magnitude (Vector a) noexcept { return _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a); }
 
-    [[gnu::always_inline]] static Vector clampAndSplit (Vector delay, Vector longest, std::array<std::size_t, width>& whole) noexcept
+    [[gnu::always_inline]] static Vector clamp (Vector delay, Vector longest) noexcept
     {
         const __m256 two = _mm256_set1_ps (2.0f);
-        const __m256 tooShort = _mm256_cmp_ps (delay, two, _CMP_LT_OS);
-        const __m256 raised = _mm256_blendv_ps (delay, two, tooShort);
-        const __m256 tooLong = _mm256_cmp_ps (delay, longest, _CMP_GT_OS);
-        const __m256 clamped = _mm256_blendv_ps (raised, longest, tooLong);
+        const __m256 raised = _mm256_blendv_ps (delay, two, _mm256_cmp_ps (delay, two, _CMP_LT_OS));
+        return _mm256_blendv_ps (raised, longest, _mm256_cmp_ps (delay, longest, _CMP_GT_OS));
+    }
 
-        const __m256i truncated = _mm256_cvttps_epi32 (clamped);
-        alignas (32) std::int32_t wholeLanes[width];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (wholeLanes), truncated);
-        for (int k = 0; k < width; ++k)
-            whole[static_cast<std::size_t> (k)] = static_cast<std::size_t> (wholeLanes[k]);
-        return _mm256_sub_ps (clamped, _mm256_cvtepi32_ps (truncated));
+    [[gnu::always_inline]] static Vector truncate (Vector delay, std::int32_t (&whole)[width]) noexcept
+    {
+        const __m256i truncated = _mm256_cvttps_epi32 (delay);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (whole), truncated);
+        return _mm256_cvtepi32_ps (truncated);
     }
 
     [[gnu::always_inline]] static void transpose (const float (&points)[width][4], Vector& x2, Vector& x1, Vector& x0, Vector& xm1) noexcept
@@ -165,14 +155,29 @@ struct EightLanes
         x0 = _mm256_set_m128 (high[2], low[2]);
         xm1 = _mm256_set_m128 (high[3], low[3]);
     }
-
-    [[gnu::always_inline]] static void largestInto (float& peak, Vector lanes) noexcept
-    {
-        alignas (32) float values[width];
-        _mm256_store_ps (values, lanes);
-        for (const float value : values)
-            peak = OneLane::max (value, peak);
-    }
 };
 #endif
+
+// DelayLine::split for every lane: the delays clamped, split into whole samples and fractions.
+template <typename Lanes>
+[[gnu::always_inline]] inline typename Lanes::Vector clampAndSplit (typename Lanes::Vector delay, typename Lanes::Vector longest,
+                                                                    std::array<std::size_t, Lanes::width>& whole) noexcept
+{
+    const auto clamped = Lanes::clamp (delay, longest);
+    std::int32_t truncated[Lanes::width];
+    const auto floored = Lanes::truncate (clamped, truncated);
+    for (int k = 0; k < Lanes::width; ++k)
+        whole[static_cast<std::size_t> (k)] = static_cast<std::size_t> (truncated[k]);
+    return Lanes::sub (clamped, floored);
+}
+
+// The largest of the lanes and the peak, a NaN lane passed over.
+template <typename Lanes>
+[[gnu::always_inline]] inline void largestInto (float& peak, typename Lanes::Vector lanes) noexcept
+{
+    float values[Lanes::width];
+    Lanes::store (values, lanes);
+    for (const float value : values)
+        peak = OneLane::max (value, peak);
+}
 } // namespace quorvel

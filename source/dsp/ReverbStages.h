@@ -39,24 +39,12 @@ inline std::array<DelayLine::Split, 4> diffuserReadPositions (const PlateEngine&
     return plate.highCutState - plate.lowCutState;
 }
 
-// One input allpass for samples side by side, its line already read: feeds the line and
-// returns the allpass output.
-template <typename Lanes>
-[[gnu::always_inline]] inline typename Lanes::Vector diffuserStep (DelayLine& line, typename Lanes::Vector x,
-                                                                   typename Lanes::Vector diffused, float gain) noexcept
-{
-    using L = Lanes;
-    const auto g = L::broadcast (gain);
-    const auto v = L::sub (x, L::mul (g, diffused));
-    write<L> (line, v);
-    return L::add (diffused, L::mul (g, v));
-}
 // The four input allpasses. Each reads its line before writing it, so the four reads come first.
 [[gnu::always_inline]] inline float diffuse (PlateEngine& plate, float x, const std::array<DelayLine::Split, 4>& positions) noexcept
 {
     const auto diffused = readFourSplit (plate.diffusers[0], plate.diffusers[1], plate.diffusers[2], plate.diffusers[3], positions);
     for (size_t d = 0; d < plate.diffusers.size(); ++d)
-        x = diffuserStep<OneLane> (plate.diffusers[d], x, diffused[d], kDiffuserGains[d]);
+        x = allpassThrough<OneLane> (plate.diffusers[d], x, diffused[d], -kDiffuserGains[d]);
     return x;
 }
 
@@ -133,11 +121,11 @@ struct LanePeaks
 
     [[gnu::always_inline]] void mergeInto (BlockPeaks& peaks) const noexcept
     {
-        Lanes::largestInto (peaks.inputLeft, inputLeft);
-        Lanes::largestInto (peaks.inputRight, inputRight);
-        Lanes::largestInto (peaks.outputLeft, outputLeft);
-        Lanes::largestInto (peaks.outputRight, outputRight);
-        Lanes::largestInto (peaks.wet, wet);
+        largestInto<Lanes> (peaks.inputLeft, inputLeft);
+        largestInto<Lanes> (peaks.inputRight, inputRight);
+        largestInto<Lanes> (peaks.outputLeft, outputLeft);
+        largestInto<Lanes> (peaks.outputRight, outputRight);
+        largestInto<Lanes> (peaks.wet, wet);
     }
 };
 

@@ -143,7 +143,7 @@ template <typename Lanes>
     for (std::size_t d = 0; d < plate.diffusers.size(); ++d)
     {
         DelayLine& line = plate.diffusers[d];
-        x = diffuserStep<Lanes> (line, x, readInTime<Lanes> (line, line.writeIndex, positions[d]), kDiffuserGains[d]);
+        x = allpassThrough<Lanes> (line, x, readInTime<Lanes> (line, line.writeIndex, positions[d]), -kDiffuserGains[d]);
     }
     return x;
 }

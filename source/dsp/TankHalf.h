@@ -64,11 +64,7 @@ struct TankHalf
     template <typename Lanes>
     [[gnu::always_inline]] void feedDelays (typename Lanes::Vector input, typename Lanes::Vector d0) noexcept
     {
-        using L = Lanes;
-        const auto feedback = L::broadcast (0.7f);
-        const auto v = L::add (input, L::mul (feedback, d0));
-        write<L> (modAllpass, v);
-        write<L> (delay1, L::sub (d0, L::mul (feedback, v)));
+        write<Lanes> (delay1, allpassThrough<Lanes> (modAllpass, input, d0, 0.7f));
     }
 
     // The damping low-pass with the decay gain, one sample: its state runs from sample to sample.
@@ -82,11 +78,7 @@ struct TankHalf
     template <typename Lanes>
     [[gnu::always_inline]] void feedOutput (typename Lanes::Vector damped, typename Lanes::Vector d2) noexcept
     {
-        using L = Lanes;
-        const auto half = L::broadcast (0.5f);
-        const auto v2 = L::sub (damped, L::mul (half, d2));
-        write<L> (allpass, v2);
-        write<L> (delay2, L::add (d2, L::mul (half, v2)));
+        write<Lanes> (delay2, allpassThrough<Lanes> (allpass, damped, d2, -0.5f));
     }
 
 private:
