@@ -21,10 +21,11 @@ namespace
 {
 // The rare cases where a read or a write wraps round the end of a line, kept out of the hot
 // code. Internal to each file: the eight-lane file's copies are its own.
-[[gnu::noinline, gnu::cold]] inline void copyWrapped (const DelayLine& line, std::size_t first, float* samples, int count) noexcept
+[[gnu::noinline, gnu::cold]] inline void copyWrapped (const float* line, std::size_t mask, std::size_t first, float* samples,
+                                                      int count) noexcept
 {
     for (int k = 0; k < count; ++k)
-        samples[k] = line.buffer[(first + static_cast<std::size_t> (k)) & line.mask];
+        samples[k] = line[(first + static_cast<std::size_t> (k)) & mask];
 }
 
 [[gnu::noinline, gnu::cold]] inline void writeWrapped (DelayLine& line, const float* samples, int count) noexcept
@@ -55,7 +56,7 @@ template <typename Lanes>
     if (oldest + 3 <= line.mask)
         std::memcpy (points, line.buffer.data() + oldest, sizeof (points));
     else
-        copyWrapped (line, oldest, points, 4);
+        copyWrapped (line.buffer.data(), line.mask, oldest, points, 4);
 }
 
 // One read per lane, lane k from its own four points, with its own fraction.
@@ -87,7 +88,7 @@ template <typename Lanes>
     float wrapped[samples];
     if (oldest + samples - 1 > line.mask)
     {
-        copyWrapped (line, oldest, wrapped, samples);
+        copyWrapped (line.buffer.data(), line.mask, oldest, wrapped, samples);
         row = wrapped;
     }
 

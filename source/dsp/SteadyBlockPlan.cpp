@@ -77,10 +77,11 @@ void SteadyBlockPlan::build (const PlateEngine& plate) noexcept
     {
         const auto& row = kOutputTaps[tap % kOutputTaps.size()];
         const bool right = tap < kOutputTaps.size();
-        tapLines[tap] = &plate.tankLine (right ? row.rightLine : row.leftLine);
-        tapPositions[tap] = tapLines[tap]->split (lengthScale * (right ? row.rightDelay : row.leftDelay));
+        const DelayLine& line = plate.tankLine (right ? row.rightLine : row.leftLine);
+        const DelayLine::Split position = line.split (lengthScale * (right ? row.rightDelay : row.leftDelay));
+        taps[tap] = { line.buffer.data(), line.mask, &line.writeIndex, position.whole + 1, position.fraction, row.sign };
 
-        const auto room = static_cast<int> (tapLines[tap]->size() - tapPositions[tap].whole) - 2;
+        const auto room = static_cast<int> (line.size() - position.whole) - 2;
         stretch = std::min (stretch, room);
     }
     stretch = std::max (1, stretch);

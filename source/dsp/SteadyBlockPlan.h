@@ -53,8 +53,18 @@ struct SteadyBlockPlan
     std::array<DelayLine::Split, 4> fixedTankPositions {};
     DelayLine::Split allpassPositionA {}, allpassPositionB {};
 
-    std::array<const DelayLine*, kTaps> tapLines {};
-    std::array<DelayLine::Split, kTaps> tapPositions {};
+    // One output tap: where its line's samples and write index are, how far back it reads
+    // (whole samples + 1, from the write index before a sample's write) and with what sign.
+    struct Tap
+    {
+        const float* samples = nullptr;
+        std::size_t mask = 0;
+        const std::size_t* writeIndex = nullptr;
+        std::size_t back = 0;
+        float fraction = 0.0f;
+        float sign = 1.0f;
+    };
+    std::array<Tap, kTaps> taps {};
 
     // Whether the diffusers and the tank can take this many samples side by side: every read
     // must reach back past the samples of the group. The modulated reads swing by at most the

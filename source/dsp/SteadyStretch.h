@@ -207,28 +207,27 @@ template <typename Lanes>
 // Adds one signed tap's reads for every sample of the stretch to the sums; lane k of group g
 // made as if right after the write of sample g + k.
 template <typename Lanes>
-[[gnu::always_inline]] inline void addTap (const DelayLine& line, std::size_t writeIndexAtStart, DelayLine::Split position,
-                                           float sign, int count, float* sums) noexcept
+[[gnu::always_inline]] inline void addTap (const SteadyBlockPlan::Tap& tap, std::size_t writeIndexAtStart, int count, float* sums) noexcept
 {
     using L = Lanes;
-    const auto t = L::broadcast (position.fraction);
-    const auto signs = L::broadcast (sign);
-    const std::size_t oldest = (writeIndexAtStart + 1 - position.whole - 2) & line.mask;
-    const auto padded = static_cast<std::size_t> ((count + L::width - 1) / L::width * L::width);
+    const auto t = L::broadcast (tap.fraction);
+    const auto sign = L::broadcast (tap.sign);
+    const std::size_t oldest = (writeIndexAtStart - tap.back) & tap.mask;
+    const int padded = (count + L::width - 1) / L::width * L::width;
 
     // Mostly the stretch's samples lie in a row in the line: no wrap to look for per group.
-    const float* row = line.buffer.data() + oldest;
+    const float* row = tap.samples + oldest;
     float wrapped[kPadded + 3];
-    if (oldest + padded + 2 > line.mask)
+    if (oldest + static_cast<std::size_t> (padded) + 2 > tap.mask)
     {
-        copyWrapped (line, oldest, wrapped, static_cast<int> (padded) + 3);
+        copyWrapped (tap.samples, tap.mask, oldest, wrapped, padded + 3);
         row = wrapped;
     }
 
     for (int group = 0; group < count; group += L::width)
     {
-        const auto tap = hermite<L> (L::load (row + group), L::load (row + group + 1), L::load (row + group + 2), L::load (row + group + 3), t);
-        L::store (sums + group, L::add (L::load (sums + group), L::mul (signs, tap)));
+        const auto read = hermite<L> (L::load (row + group), L::load (row + group + 1), L::load (row + group + 2), L::load (row + group + 3), t);
+        L::store (sums + group, L::add (L::load (sums + group), L::mul (sign, read)));
     }
 }
 
@@ -237,15 +236,14 @@ template <typename Lanes>
 [[gnu::always_inline]] inline void outputTaps (const SteadyBlockPlan& plan, const std::array<std::size_t, SteadyBlockPlan::kTaps>& writeIndexAtStart,
                                                int count, Scratch& scratch) noexcept
 {
-    std::fill (scratch.reverbRight, scratch.reverbRight + kPadded, 0.0f);
-    std::fill (scratch.reverbLeft, scratch.reverbLeft + kPadded, 0.0f);
+    for (int group = 0; group < count; group += Lanes::width)
+    {
+        Lanes::store (scratch.reverbRight + group, Lanes::broadcast (0.0f));
+        Lanes::store (scratch.reverbLeft + group, Lanes::broadcast (0.0f));
+    }
 
     for (std::size_t tap = 0; tap < SteadyBlockPlan::kTaps; ++tap)
-    {
-        const bool right = tap < kOutputTaps.size();
-        addTap<Lanes> (*plan.tapLines[tap], writeIndexAtStart[tap], plan.tapPositions[tap], kOutputTaps[tap % kOutputTaps.size()].sign,
-                       count, right ? scratch.reverbRight : scratch.reverbLeft);
-    }
+        addTap<Lanes> (plan.taps[tap], writeIndexAtStart[tap], count, tap < kOutputTaps.size() ? scratch.reverbRight : scratch.reverbLeft);
 }
 
 // Width and the dry/wet mix written over the dry input, with the peaks, from `from` on.
@@ -287,7 +285,7 @@ template <typename Lanes>
     // Where the tapped lines stand before the tank runs through the stretch.
     std::array<std::size_t, SteadyBlockPlan::kTaps> writeIndexAtStart;
     for (std::size_t tap = 0; tap < SteadyBlockPlan::kTaps; ++tap)
-        writeIndexAtStart[tap] = s.plan.tapLines[tap]->writeIndex;
+        writeIndexAtStart[tap] = *s.plan.taps[tap].writeIndex;
 
     stretch::tank<Lanes> (s, scratch, 0);
     stretch::outputTaps<Lanes> (s.plan, writeIndexAtStart, s.count, scratch);
