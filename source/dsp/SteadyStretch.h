@@ -99,6 +99,9 @@ template <bool duckingIdle>
     const SteadyBlockPlan& plan = s.plan;
     EqualPowerGains& gains = s.plan.gains;
     PlateEngine& plate = s.plate;
+    // No range and no reduction left: the reduction stays exactly 0 (it moves by 0 x a finite
+    // coefficient) and the wet level at 0.6; only the envelope moves.
+    const float idleWetLevel = duckedWetLevel (plate.reductionDb);
 
     for (int i = 0; i < s.count; ++i)
     {
@@ -118,10 +121,8 @@ template <bool duckingIdle>
 
         if constexpr (duckingIdle)
         {
-            // No range and no reduction left: the reduction stays exactly 0 (it moves by
-            // 0 x a finite coefficient) and the wet level at 0.6; only the envelope moves.
             followDryLevel (plate, s.left[i], s.right[i]);
-            scratch.wetLevels[i] = duckedWetLevel (plate.reductionDb);
+            scratch.wetLevels[i] = idleWetLevel;
         }
         else
         {
