@@ -101,7 +101,9 @@ template <bool duckingIdle>
     PlateEngine& plate = s.plate;
     // No range and no reduction left: the reduction stays exactly 0 (it moves by 0 x a finite
     // coefficient) and the wet level at 0.6; only the envelope moves.
-    const float idleWetLevel = duckedWetLevel (plate.reductionDb);
+    float idleWetLevel = 0.6f;
+    if constexpr (duckingIdle)
+        idleWetLevel = duckedWetLevel (plate.reductionDb);
 
     for (int i = 0; i < s.count; ++i)
     {
