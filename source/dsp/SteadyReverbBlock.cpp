@@ -27,7 +27,7 @@ namespace
 // modulated ones and every coefficient except the oscillator's, holds for the whole block
 // (the plan). The block runs in stretches; see SteadyStretch.
 [[gnu::hot]] void processSteadyBlock (PlateEngine& plate, SteadyBlockPlan& plan, const BypassGlide& bypass, float& bypassFade,
-                         float* channelLeft, float* channelRight, int numSamples, BlockPeaks& peaks) noexcept
+                                      float* channelLeft, float* channelRight, int numSamples, BlockPeaks& peaks) noexcept
 {
     // A bypass fade that sits on its target stays there (its step adds exactly 0), and with it
     // the dry and wet gains.
@@ -39,7 +39,7 @@ namespace
 
     for (int start = 0; start < numSamples; start += plan.stretch)
     {
-        SteadyStretch part { plate,       plan, bypass, bypassFade, bypassSettled, duckingIdle, channelLeft + start, channelRight + start,
+        SteadyStretch part { plate, plan, bypass, bypassFade, bypassSettled, duckingIdle, channelLeft + start, channelRight + start,
                              std::min (plan.stretch, numSamples - start), peaks };
 #if defined(__x86_64__) || defined(__i386__)
         if (plan.eightLanes)

@@ -38,6 +38,8 @@ void QuorvelVerbProcessor::reset()
         engine->clear();
 }
 
+// Marked hot, like every function a block runs through: the linker keeps them side by side, so
+// a block touches few pages of code, which counts when a host's block is small.
 [[gnu::hot]] void QuorvelVerbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     NoDenormals noDenormals;
