@@ -11,4 +11,6 @@ void release();
 // Runs every message JUCE has pending (timers, async updates, X11 events, repaints).
 // Inside a host there is no JUCE loop: the host's timer drives this.
 void dispatchPendingMessages();
+// Serves one of JUCE's descriptors that the host found ready, then lets Xlib catch up (below).
+void dispatchMessagesOn (int fd);
 } // namespace quorvel::clap::juceLifetime

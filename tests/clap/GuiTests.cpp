@@ -25,7 +25,9 @@ TEST_F (ClapEditor, OpensInAHostWindowPaintsResizesAndCloses)
     ASSERT_TRUE (session.open (1.0, error)) << error;
     EXPECT_EQ (session.width(), 900u);
     EXPECT_EQ (session.height(), 460u);
-    EXPECT_FALSE (instance->host().timers().empty()) << "the editor needs a host timer to run JUCE's messages";
+    // Our host watches descriptors: JUCE's message queue and its X connection, and no timer.
+    EXPECT_GE (instance->host().descriptors().size(), 2u) << "the editor needs the host to run JUCE's messages and X events";
+    EXPECT_TRUE (instance->host().timers().empty());
 
     session.run (std::chrono::milliseconds (1500));
     auto pixels = session.capture();
