@@ -43,6 +43,21 @@ const char* const atomsJuceExpects[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
     "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
 };
+
+void assumeRefreshRateWhereUnknown()
+{
+    constexpr double commonRefreshRateHz = 60.0;
+
+    // The list is JUCE's own, handed out read-only but not itself const.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    for (auto& display : displays.displays)
+    {
+        // Xvfb's mode has no timings: JUCE works its rate out as 0 / 0.
+        const auto rate = display.verticalFrequencyHz.value_or (0.0);
+        if (! (std::isfinite (rate) && rate >= 1.0))
+            display.verticalFrequencyHz = commonRefreshRateHz;
+    }
+}
 } // namespace
 
 bool prepareX11Display()
@@ -68,20 +83,5 @@ bool prepareX11Display()
     if (hasDisplays)
         assumeRefreshRateWhereUnknown();
     return hasDisplays;
-}
-
-void assumeRefreshRateWhereUnknown()
-{
-    constexpr double commonRefreshRateHz = 60.0;
-
-    // The list is JUCE's own, handed out read-only but not itself const.
-    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
-    for (auto& display : displays.displays)
-    {
-        // Xvfb's mode has no timings: JUCE works its rate out as 0 / 0.
-        const auto rate = display.verticalFrequencyHz.value_or (0.0);
-        if (! (std::isfinite (rate) && rate >= 1.0))
-            display.verticalFrequencyHz = commonRefreshRateHz;
-    }
 }
 } // namespace quorvel::clap
