@@ -94,6 +94,10 @@ TEST_P (ClapEditorTick, ThePowerUpSweepShowsEachOfItsTicksAtSixtyASecond)
     const double sweepSeconds = (sweep.lastStartMs - sweep.firstStartMs) / 1000.0;
     EXPECT_GT (sweepSeconds, 0.75);
     EXPECT_LT (sweepSeconds, 1.0) << sweep.repaints << " frames, " << sweep.rate() << " a second";
+    if (GetParam().watchesDescriptors)
+    {
+        EXPECT_GE (host.descriptorCallbacks(), 55u) << "each tick ran from the host's on_fd";
+    }
 
     session.close();
     EXPECT_TRUE (host.logLines().empty());

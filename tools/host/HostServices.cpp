@@ -68,8 +68,7 @@ const clap_host_gui_t HostServices::guiExtension {
     [] (const clap_host_t* h, uint32_t width, uint32_t height)
     {
         auto& services = self (h);
-        if (! services.isMainThread())
-            services.reportMisuse ("gui.request_resize called off the main thread");
+        services.expectMainThread ("gui.request_resize");
         services.resizes.emplace_back (width, height);
         return services.resizeHandler ? services.resizeHandler (width, height) : false;
     },
@@ -84,8 +83,7 @@ const clap_host_timer_support_t HostServices::timerExtension {
         auto& services = self (h);
         if (timerId == nullptr)
             return false;
-        if (! services.isMainThread())
-            services.reportMisuse ("timer-support.register_timer called off the main thread");
+        services.expectMainThread ("timer-support.register_timer");
         const auto period = std::max<uint32_t> (periodMs, 1);
         *timerId = services.nextTimerId++;
         services.registeredTimers.push_back ({ *timerId, period,
@@ -107,23 +105,19 @@ const clap_host_posix_fd_support_t HostServices::fdExtension {
     [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
     {
         auto& services = self (h);
-        if (! services.isMainThread())
-            services.reportMisuse ("posix-fd-support.register_fd called off the main thread");
-        auto& watched = services.watchedDescriptors;
-        const bool known = std::any_of (watched.begin(), watched.end(), [fd] (const WatchedDescriptor& d) { return d.fd == fd; });
-        if (fd < 0 || known || (flags & (CLAP_POSIX_FD_READ | CLAP_POSIX_FD_WRITE)) == 0)
+        services.expectMainThread ("posix-fd-support.register_fd");
+        if (fd < 0 || services.findWatched (fd) != services.watchedDescriptors.end()
+            || (flags & (CLAP_POSIX_FD_READ | CLAP_POSIX_FD_WRITE)) == 0)
             return false;
-        watched.push_back ({ fd, flags });
+        services.watchedDescriptors.push_back ({ fd, flags });
         return true;
     },
     [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
     {
         auto& services = self (h);
-        if (! services.isMainThread())
-            services.reportMisuse ("posix-fd-support.modify_fd called off the main thread");
-        auto& watched = services.watchedDescriptors;
-        const auto found = std::find_if (watched.begin(), watched.end(), [fd] (const WatchedDescriptor& d) { return d.fd == fd; });
-        if (found == watched.end())
+        services.expectMainThread ("posix-fd-support.modify_fd");
+        const auto found = services.findWatched (fd);
+        if (found == services.watchedDescriptors.end())
             return false;
         found->flags = flags;
         return true;
@@ -131,13 +125,11 @@ const clap_host_posix_fd_support_t HostServices::fdExtension {
     [] (const clap_host_t* h, int fd)
     {
         auto& services = self (h);
-        if (! services.isMainThread())
-            services.reportMisuse ("posix-fd-support.unregister_fd called off the main thread");
-        auto& watched = services.watchedDescriptors;
-        const auto found = std::find_if (watched.begin(), watched.end(), [fd] (const WatchedDescriptor& d) { return d.fd == fd; });
-        if (found == watched.end())
+        services.expectMainThread ("posix-fd-support.unregister_fd");
+        const auto found = services.findWatched (fd);
+        if (found == services.watchedDescriptors.end())
             return false;
-        watched.erase (found);
+        services.watchedDescriptors.erase (found);
         return true;
     }
 };
@@ -238,6 +230,17 @@ void HostServices::wakeMainLoop() noexcept
 void HostServices::reportMisuse (const std::string& message)
 {
     std::fprintf (stderr, "[qvhost] plug-in misuse: %s\n", message.c_str());
+}
+
+void HostServices::expectMainThread (const char* call)
+{
+    if (! isMainThread())
+        reportMisuse (std::string (call) + " called off the main thread");
+}
+
+std::vector<WatchedDescriptor>::iterator HostServices::findWatched (int fd)
+{
+    return std::find_if (watchedDescriptors.begin(), watchedDescriptors.end(), [fd] (const WatchedDescriptor& d) { return d.fd == fd; });
 }
 
 std::vector<LogLine> HostServices::logLines() const
@@ -361,17 +364,15 @@ bool HostServices::waitAndServeDescriptors (std::chrono::steady_clock::time_poin
 
         // An earlier callback may have unregistered it.
         const auto fd = polled[i].fd;
-        const auto stillWatched = std::any_of (watchedDescriptors.begin(), watchedDescriptors.end(),
-                                               [fd] (const WatchedDescriptor& d) { return d.fd == fd; });
-        if (! stillWatched)
+        const auto watched = findWatched (fd);
+        if (watched == watchedDescriptors.end())
             continue;
 
         if ((ready & POLLNVAL) != 0)
         {
             // A closed descriptor stays ready for ever: stop watching it.
             reportMisuse ("descriptor " + std::to_string (fd) + " was closed while registered");
-            watchedDescriptors.erase (std::find_if (watchedDescriptors.begin(), watchedDescriptors.end(),
-                                                    [fd] (const WatchedDescriptor& d) { return d.fd == fd; }));
+            watchedDescriptors.erase (watched);
             continue;
         }
 

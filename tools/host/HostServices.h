@@ -116,6 +116,8 @@ private:
 
     static HostServices& self (const clap_host_t* h) { return *static_cast<HostServices*> (h->host_data); }
     void reportMisuse (const std::string& message);
+    void expectMainThread (const char* call);
+    std::vector<WatchedDescriptor>::iterator findWatched (int fd);
 
     clap_host_t host {};
     std::thread::id mainThreadId;
