@@ -317,9 +317,16 @@ bool HostServices::waitAndServeDescriptors (std::chrono::steady_clock::time_poin
 {
     using clock = std::chrono::steady_clock;
 
+    // A ready descriptor stays ready until it is served: one the plug-in cannot be told about
+    // (no on_fd) would keep the loop from ever sleeping, so it is not watched.
+    lookUpPluginExtensions();
+    const bool canServe = pluginFdSupport != nullptr && pluginFdSupport->on_fd != nullptr;
+
     polled.clear();
     for (const auto& watched : watchedDescriptors)
     {
+        if (! canServe)
+            break;
         const auto events = static_cast<short> (((watched.flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0)
                                                 | ((watched.flags & CLAP_POSIX_FD_WRITE) != 0 ? POLLOUT : 0));
         polled.push_back ({ watched.fd, events, 0 });
@@ -354,7 +361,6 @@ bool HostServices::waitAndServeDescriptors (std::chrono::steady_clock::time_poin
 
     if (attachedPlugin == nullptr)
         return alsoWakeOnReady;
-    lookUpPluginExtensions();
 
     for (size_t i = 0; i < ownFrom; ++i)
     {
@@ -381,11 +387,8 @@ bool HostServices::waitAndServeDescriptors (std::chrono::steady_clock::time_poin
         if ((ready & POLLOUT) != 0) flags |= CLAP_POSIX_FD_WRITE;
         if ((ready & (POLLERR | POLLHUP)) != 0) flags |= CLAP_POSIX_FD_ERROR;
 
-        if (pluginFdSupport != nullptr && pluginFdSupport->on_fd != nullptr)
-        {
-            ++fdCallbackCount;
-            pluginFdSupport->on_fd (attachedPlugin, fd, flags);
-        }
+        ++fdCallbackCount;
+        pluginFdSupport->on_fd (attachedPlugin, fd, flags);
     }
     return alsoWakeOnReady;
 }

@@ -60,6 +60,8 @@ public:
     {
         attachedPlugin = plugin;
         pluginExtensionsKnown = false;
+        pluginTimerSupport = nullptr;
+        pluginFdSupport = nullptr;
     }
 
     void setAudioThread (std::thread::id id) noexcept { audioThreadId.store (id); }
