@@ -15,6 +15,7 @@ extern const clap_plugin_render_t renderExtension;
 extern const clap_plugin_track_info_t trackInfoExtension;
 extern const clap_plugin_note_name_t noteNameExtension;
 extern const clap_plugin_timer_support_t timerSupportExtension;
+extern const clap_plugin_posix_fd_support_t posixFdSupportExtension;
 extern const clap_plugin_gui_t guiExtension;
 
 // Closes the editor if one is open; used by the GUI's destroy and by the plug-in's.

@@ -24,6 +24,14 @@ PluginInstance& onMainThread (const clap_plugin_t* plugin, Call call)
     return self;
 }
 
+// JUCE leaves the X requests of a window change in Xlib's buffer until its loop next runs;
+// inside a host that watches JUCE's descriptors that is the next message or X event. The host's
+// next main-thread callback sends them at once.
+void sendWindowChangesSoon (const PluginInstance& self)
+{
+    self.host.requestCallback();
+}
+
 PluginInstance& withEditor (const clap_plugin_t* plugin, Call call)
 {
     auto& self = onMainThread (plugin, call);
@@ -90,7 +98,10 @@ bool CLAP_ABI setScale (const clap_plugin_t* plugin, double scale)
 
     self.guiScale = scale;
     if (self.editorWindow != nullptr)
+    {
         self.editorWindow->setHostScale (scale);
+        sendWindowChangesSoon (self);
+    }
     return true;
 }
 
@@ -145,6 +156,7 @@ bool CLAP_ABI setSize (const clap_plugin_t* plugin, uint32_t width, uint32_t hei
         return false;
 
     self.editorWindow->setEditorSize (self.editorWindow->editorSizeFitting (width, height));
+    sendWindowChangesSoon (self);
     return true;
 }
 
@@ -154,6 +166,7 @@ bool CLAP_ABI setParent (const clap_plugin_t* plugin, const clap_window_t* windo
     if (self.editorWindow == nullptr || window == nullptr || ! isX11 (window->api))
         return false;
 
+    sendWindowChangesSoon (self);
     return self.editorWindow->embedInto (window->x11);
 }
 
@@ -174,6 +187,7 @@ bool setEditorVisible (const clap_plugin_t* plugin, Call call, bool visible)
     if (self.editorWindow == nullptr)
         return false;
     self.editorWindow->setVisible (visible);
+    sendWindowChangesSoon (self);
     return true;
 }
 

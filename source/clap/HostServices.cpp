@@ -23,6 +23,7 @@ void HostServices::queryExtensions() noexcept
     threadCheck = hostExtension<clap_host_thread_check_t> (host, CLAP_EXT_THREAD_CHECK);
     params = hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS);
     timerSupport = hostExtension<clap_host_timer_support_t> (host, CLAP_EXT_TIMER_SUPPORT);
+    fdSupport = hostExtension<clap_host_posix_fd_support_t> (host, CLAP_EXT_POSIX_FD_SUPPORT);
     gui = hostExtension<clap_host_gui_t> (host, CLAP_EXT_GUI);
 }
 
@@ -113,5 +114,21 @@ void HostServices::unregisterTimer (clap_id timerId) const noexcept
 {
     if (timerSupport != nullptr && timerSupport->unregister_timer != nullptr)
         timerSupport->unregister_timer (host, timerId);
+}
+
+bool HostServices::watchesDescriptors() const noexcept
+{
+    return fdSupport != nullptr && fdSupport->register_fd != nullptr && fdSupport->unregister_fd != nullptr;
+}
+
+bool HostServices::watchDescriptor (int fd) const noexcept
+{
+    return watchesDescriptors() && fdSupport->register_fd (host, fd, CLAP_POSIX_FD_READ);
+}
+
+void HostServices::unwatchDescriptor (int fd) const noexcept
+{
+    if (watchesDescriptors())
+        fdSupport->unregister_fd (host, fd);
 }
 } // namespace quorvel::clap

@@ -48,6 +48,11 @@ public:
     bool registerTimer (uint32_t periodMs, clap_id& timerId) const noexcept;
     void unregisterTimer (clap_id timerId) const noexcept;
 
+    // Descriptors the host watches for reading in its own loop (posix-fd-support).
+    bool watchesDescriptors() const noexcept;
+    bool watchDescriptor (int fd) const noexcept;
+    void unwatchDescriptor (int fd) const noexcept;
+
     const clap_host_t* host = nullptr;
 
 private:
@@ -59,6 +64,7 @@ private:
     const clap_host_thread_check_t* threadCheck = nullptr;
     const clap_host_params_t* params = nullptr;
     const clap_host_timer_support_t* timerSupport = nullptr;
+    const clap_host_posix_fd_support_t* fdSupport = nullptr;
     const clap_host_gui_t* gui = nullptr;
 };
 } // namespace quorvel::clap

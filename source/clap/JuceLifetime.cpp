@@ -1,6 +1,6 @@
 #include "clap/JuceLifetime.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <memory>
@@ -18,6 +18,32 @@ namespace
 // Touched only on the host's main thread.
 int liveUsers = 0;
 std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+int messageQueueFd = -1;
+
+// JUCE serves a descriptor only when poll finds it readable. Xlib, though, reads events into
+// its own queue whenever it waits for a reply (JUCE waits for its shared-memory paints to
+// complete that way), and events already in that queue never make the socket readable again:
+// an Expose or a click would wait there for whatever X traffic comes next. Requests JUCE
+// made (a window resize, a paint) also stay in Xlib's output buffer until something flushes
+// it. So every registered callback runs once more: JUCE's X11 callback flushes and drains
+// Xlib's queue, and its message-queue callback returns at once when nothing is queued.
+void letXlibCatchUp()
+{
+    for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+}
+
+// JUCE's Linux windows paint what was repainted on their own v-blank timer. When that timer and
+// the editor's tick have the same period they come to fire in one batch, in an order that
+// alternates from one batch to the next; whenever the v-blank came first, the tick's changes
+// waited a whole period, and the editor showed only every other tick. So the windows paint right
+// after the messages that repainted them.
+void paintWhatMessagesRepainted()
+{
+    for (auto i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            peer->performAnyPendingRepaintsNow();
+}
 } // namespace
 
 void acquire()
@@ -26,6 +52,10 @@ void acquire()
     {
         initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+        // Before any window exists the message queue is JUCE's only descriptor.
+        const auto fds = juce::LinuxEventLoopInternal::getRegisteredFds();
+        messageQueueFd = fds.size() == 1 ? fds.front() : -1;
     }
 }
 
@@ -43,15 +73,19 @@ void dispatchPendingMessages()
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
+    paintWhatMessagesRepainted();
+    letXlibCatchUp();
+}
 
-    // JUCE serves a descriptor only when poll finds it readable. Xlib, though, reads events into
-    // its own queue whenever it waits for a reply (JUCE waits for its shared-memory paints to
-    // complete that way), and events already in that queue never make the socket readable again:
-    // an Expose or a click would wait there for whatever X traffic comes next. Requests JUCE
-    // made (a window resize, a paint) also stay in Xlib's output buffer until something flushes
-    // it. So every registered callback runs once more: JUCE's X11 callback flushes and drains
-    // Xlib's queue, and its message-queue callback returns at once when nothing is queued.
-    for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+void dispatchMessagesOn (int fd)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+    // X input still paints on the v-blank timer, which gathers the changes of many events.
+    if (fd == messageQueueFd || messageQueueFd < 0)
+        paintWhatMessagesRepainted();
+    letXlibCatchUp();
 }
 } // namespace quorvel::clap::juceLifetime

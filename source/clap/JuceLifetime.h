@@ -8,7 +8,11 @@ namespace quorvel::clap::juceLifetime
 void acquire();
 void release();
 
-// Runs every message JUCE has pending (timers, async updates, X11 events, repaints).
-// Inside a host there is no JUCE loop: the host's timer drives this.
+// Inside a host there is no JUCE loop: the host drives these, on its main thread, and both
+// end by painting what the messages repainted and letting Xlib catch up.
+// Runs every message JUCE has pending (timers, async updates, X11 events), for a host's timer
+// or callback.
 void dispatchPendingMessages();
+// Serves one of JUCE's descriptors that the host found ready (posix-fd-support).
+void dispatchMessagesOn (int fd);
 } // namespace quorvel::clap::juceLifetime

@@ -19,6 +19,7 @@ constexpr const char* callNames[] = {
     "render.has_hard_realtime_requirement", "render.set",
     "track_info.changed",
     "timer_support.on_timer",
+    "posix_fd_support.on_fd",
     "gui.is_api_supported", "gui.get_preferred_api", "gui.create", "gui.destroy", "gui.set_scale", "gui.get_size",
     "gui.can_resize", "gui.get_resize_hints", "gui.adjust_size", "gui.set_size", "gui.set_parent",
     "gui.set_transient", "gui.suggest_title", "gui.show", "gui.hide",

@@ -19,6 +19,7 @@ enum class Call : uint8_t
     renderHasHardRealtimeRequirement, renderSet,
     trackInfoChanged,
     timerOnTimer,
+    posixFdOnFd,
     guiIsApiSupported, guiGetPreferredApi, guiCreate, guiDestroy, guiSetScale, guiGetSize, guiCanResize,
     guiGetResizeHints, guiAdjustSize, guiSetSize, guiSetParent, guiSetTransient, guiSuggestTitle, guiShow, guiHide,
     count

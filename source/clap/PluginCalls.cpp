@@ -11,8 +11,6 @@ namespace quorvel::clap
 {
 namespace
 {
-constexpr uint32_t messagePumpPeriodMs = 10;
-
 // The work of deactivate, also done by destroy for a host that forgot it.
 void releaseProcessing (PluginInstance& self)
 {
@@ -34,8 +32,7 @@ bool CLAP_ABI init (const clap_plugin_t* plugin)
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     self.processor->setBusesLayout (stereo);
 
-    if (! self.timerRegistered)
-        self.timerRegistered = self.host.registerTimer (messagePumpPeriodMs, self.timerId);
+    self.messagePump.start();
 
     self.initialised = true;
     return true;
@@ -55,8 +52,7 @@ void CLAP_ABI destroy (const clap_plugin_t* plugin)
     if (self.active)
         releaseProcessing (self);
 
-    if (self.timerRegistered)
-        self.host.unregisterTimer (self.timerId);
+    self.messagePump.stop();
 
     // Last chance for what other threads recorded.
     self.host.reportPendingMisuse();
@@ -247,6 +243,7 @@ const void* CLAP_ABI getExtension (const clap_plugin_t* plugin, const char* id)
         { CLAP_EXT_TRACK_INFO_COMPAT, &trackInfoExtension },
         { CLAP_EXT_NOTE_NAME, &noteNameExtension },
         { CLAP_EXT_TIMER_SUPPORT, &timerSupportExtension },
+        { CLAP_EXT_POSIX_FD_SUPPORT, &posixFdSupportExtension },
         { CLAP_EXT_GUI, &guiExtension },
     };
 
@@ -260,6 +257,7 @@ void CLAP_ABI onMainThread (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::onMainThread); // also reports misuse recorded elsewhere
+    self.messagePump.update();
     self.deliverHostValueChanges();
     juceLifetime::dispatchPendingMessages();
 }

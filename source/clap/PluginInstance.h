@@ -3,6 +3,7 @@
 #include "clap/ChangedParameterSet.h"
 #include "clap/EditQueue.h"
 #include "clap/HostServices.h"
+#include "clap/JuceMessagePump.h"
 
 #include <clap/clap_abi.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,8 +69,7 @@ public:
 
     std::mutex stateLock; // taken only by state save and load
 
-    clap_id timerId = CLAP_INVALID_ID;
-    bool timerRegistered = false;
+    JuceMessagePump messagePump { host };
 
     double guiScale = 1.0;
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <dlfcn.h>
 
 namespace quorvel::clap
@@ -42,6 +43,21 @@ const char* const atomsJuceExpects[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
     "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
 };
+
+void assumeRefreshRateWhereUnknown()
+{
+    constexpr double commonRefreshRateHz = 60.0;
+
+    // The list is JUCE's own, handed out read-only but not itself const.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    for (auto& display : displays.displays)
+    {
+        // Xvfb's mode has no timings: JUCE works its rate out as 0 / 0.
+        const auto rate = display.verticalFrequencyHz.value_or (0.0);
+        if (! (std::isfinite (rate) && rate >= 1.0))
+            display.verticalFrequencyHz = commonRefreshRateHz;
+    }
+}
 } // namespace
 
 bool prepareX11Display()
@@ -64,6 +80,8 @@ bool prepareX11Display()
     const bool hasDisplays = ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 
     xlib.closeDisplay (display);
+    if (hasDisplays)
+        assumeRefreshRateWhereUnknown();
     return hasDisplays;
 }
 } // namespace quorvel::clap

@@ -9,5 +9,11 @@ namespace quorvel::clap
 // only looks them up, gets atom 0, and the resulting BadAtom error ends the whole host.
 // So the atoms are created first, on a temporary connection that stays open until JUCE
 // has its own (closing the server's last client would reset it and erase them).
+//
+// JUCE paints a window on a timer at its display's refresh rate, and at 100 Hz when the display
+// reports none (virtual and remote displays such as Xvfb or VNC). The editor's picture changes
+// only on its 60 Hz tick, so the extra wake-ups paint nothing: such a display is taken as 60 Hz,
+// the common rate, and that timer then runs with the tick. (JUCE reads the rate when a window is
+// made or moved; a later refresh of its display list, a display added or removed, forgets it.)
 bool prepareX11Display();
 } // namespace quorvel::clap

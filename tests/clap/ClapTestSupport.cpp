@@ -32,13 +32,13 @@ LoadedPlugin::LoadedPlugin (const std::string& path)
         ADD_FAILURE() << error;
 }
 
-std::unique_ptr<host::PluginInstance> LoadedPlugin::makeInstance()
+std::unique_ptr<host::PluginInstance> LoadedPlugin::makeInstance (host::HostOptions options)
 {
     if (lib == nullptr)
         return nullptr;
 
     std::string error;
-    auto instance = host::PluginInstance::create (*lib, "", error);
+    auto instance = host::PluginInstance::create (*lib, "", error, options);
     if (instance == nullptr)
         ADD_FAILURE() << error;
     else

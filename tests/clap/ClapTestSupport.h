@@ -31,7 +31,7 @@ public:
     explicit LoadedPlugin (const std::string& path);
 
     host::PluginLibrary& library() { return *lib; }
-    std::unique_ptr<host::PluginInstance> makeInstance();
+    std::unique_ptr<host::PluginInstance> makeInstance (host::HostOptions options = {});
 
 private:
     std::unique_ptr<host::PluginLibrary> lib;

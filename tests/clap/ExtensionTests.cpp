@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P (All, ClapExtensions, ::testing::Values (
     ExtensionCase { CLAP_EXT_AUDIO_PORTS, true }, ExtensionCase { CLAP_EXT_PARAMS, true },
     ExtensionCase { CLAP_EXT_NOTE_PORTS, true }, ExtensionCase { CLAP_EXT_NOTE_NAME, true },
     ExtensionCase { CLAP_EXT_TIMER_SUPPORT, true }, ExtensionCase { CLAP_EXT_GUI, true },
-    ExtensionCase { CLAP_EXT_TAIL, true },
+    ExtensionCase { CLAP_EXT_TAIL, true }, ExtensionCase { CLAP_EXT_POSIX_FD_SUPPORT, true },
     ExtensionCase { "clap.preset-load", false }, ExtensionCase { "clap.note-ports.typo", false },
     ExtensionCase { "", false }));
 

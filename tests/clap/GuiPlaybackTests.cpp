@@ -88,8 +88,8 @@ TEST_F (ClapEditorPlayback, MetersAndRingsFollowTheSoundAndFadeToRestAfterIt)
     {
         session.run (250ms);
         const auto image = test::capture (session);
-        // A few pixels at the rings' centre may keep a trace of the last ring's spot, a handful of
-        // levels bright, until the next full repaint; anything like a ring is far more.
+        // The last ring may still be fading: its centre spot, the brightest part of a dying ring,
+        // shows a few pixels a handful of levels bright; anything like a live ring is far more.
         atRest = test::differingShare (image, rest, areas.metersAboveOneUnit, 8) == 0.0
                  && test::differingShare (image, rest, areas.ripples, 8) < 0.005;
     }
@@ -100,6 +100,20 @@ TEST_F (ClapEditorPlayback, MetersAndRingsFollowTheSoundAndFadeToRestAfterIt)
                          << test::differingShare (after, rest, areas.ripples, 8) << " of their areas differ)";
     EXPECT_LT (test::differingShare (after, rest, { 0, 0, static_cast<int> (after.width), static_cast<int> (after.height) }, 8), 0.001)
         << afterPath;
+
+    // Once the last ring has run out its life (six seconds at the longest) nothing of it stays,
+    // not even the spot at the centre: the rings' window shows what it showed before the sound,
+    // to within one level (art crossing the window's edge rounds one level apart when only the
+    // window is repainted).
+    bool cleared = false;
+    for (int step = 0; step < 40 && ! cleared; ++step)
+    {
+        session.run (250ms);
+        cleared = test::differingShare (test::capture (session), rest, areas.ripples, 1) == 0.0;
+    }
+    const auto last = test::capture (session);
+    EXPECT_TRUE (cleared) << "saved as " << test::saveScreenshot (last, "playback-cleared") << ": "
+                          << test::differingShare (last, rest, areas.ripples, 1) << " of the rings' window differs";
 
     player.stop();
     EXPECT_TRUE (instance->host().logLines().empty());

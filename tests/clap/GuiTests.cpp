@@ -25,7 +25,9 @@ TEST_F (ClapEditor, OpensInAHostWindowPaintsResizesAndCloses)
     ASSERT_TRUE (session.open (1.0, error)) << error;
     EXPECT_EQ (session.width(), 900u);
     EXPECT_EQ (session.height(), 460u);
-    EXPECT_FALSE (instance->host().timers().empty()) << "the editor needs a host timer to run JUCE's messages";
+    // Our host watches descriptors: JUCE's message queue and its X connection, and no timer.
+    EXPECT_GE (instance->host().descriptors().size(), 2u) << "the editor needs the host to run JUCE's messages and X events";
+    EXPECT_TRUE (instance->host().timers().empty());
 
     session.run (std::chrono::milliseconds (1500));
     auto pixels = session.capture();
@@ -354,3 +356,30 @@ TEST_P (ClapEditorAtHostScale, ShowsTheConsoleLitBypassedAndMidSweep)
 
 INSTANTIATE_TEST_SUITE_P (HostScales, ClapEditorAtHostScale, ::testing::Values (0.75, 1.0, 2.0),
                           [] (const auto& info) { return "percent" + percent (info.param); });
+
+// A third-party editor (zam-plugins, whose toolkit runs on the host's timer) in our host window:
+// it paints, and shows a parameter the host changes once its timer has run.
+TEST (ThirdPartyEditor, ZamCompPaintsAndFollowsTheHostOnItsTimer)
+{
+    if (! test::haveDisplay())
+        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
+    test::LoadedPlugin zam ("/usr/lib/clap/ZamComp.clap");
+    auto instance = zam.makeInstance();
+    ASSERT_NE (instance, nullptr);
+
+    host::GuiSession session (*instance);
+    std::string error;
+    ASSERT_TRUE (session.open (1.0, error)) << error;
+    EXPECT_FALSE (instance->host().timers().empty());
+    session.run (std::chrono::milliseconds (500));
+    const auto before = test::capture (session);
+    EXPECT_TRUE (host::isPaintedOver (before.pixels));
+
+    const auto params = instance->params();
+    ASSERT_FALSE (params.empty());
+    test::flushValue (*instance, params.front().id, params.front().maxValue);
+    session.run (std::chrono::milliseconds (500));
+    const auto after = test::capture (session);
+    EXPECT_GT (test::differingShare (after, before, { 0, 0, static_cast<int> (after.width), static_cast<int> (after.height) }), 0.0);
+    session.close();
+}

@@ -7,7 +7,8 @@
 //      gauge moving), at host scales 1 and 2;
 //   4. after the noise stops (silence still processed): the time until the console is still,
 //      then at rest again.
-//   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]
+//   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--check]
+// --timers-only: the host offers no posix-fd-support, so the plug-in runs on its timer.
 // Without a display it does nothing and exits with 77.
 // --check exits non-zero when anything was drawn at rest (before or after playing), nothing
 // while playing, or the console never came to rest after the noise stopped.
@@ -46,6 +47,7 @@ struct Options
     double playSeconds = 10.0;
     double duck = 0.5;
     bool check = false;
+    bool timersOnly = false;
 };
 
 bool parse (int argc, char** argv, Options& options)
@@ -61,6 +63,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (std::strcmp (argv[i], "--play") == 0) options.playSeconds = number();
         else if (std::strcmp (argv[i], "--duck") == 0) options.duck = number();
         else if (std::strcmp (argv[i], "--check") == 0) options.check = true;
+        else if (std::strcmp (argv[i], "--timers-only") == 0) options.timersOnly = true;
         else return false;
     }
     return options.settleSeconds >= 0 && options.restSeconds > 0 && options.playSeconds > 0 && options.duck >= 0 && options.duck <= 1;
@@ -198,6 +201,9 @@ void measurePowerCycle (host::PluginInstance& instance, host::GuiSession& sessio
                      " (the %s is %d ticks, %.2f s at 60 per second)\n",
                      on ? "on" : "off", (unsigned long long) counts.repaints, took, counts.rate(), on ? "sweep" : "fade",
                      on ? 55 : 10, (on ? 55 : 10) / 60.0);
+        // The sweep repaints on every tick: its repaint rate is the editor's tick rate.
+        if (on)
+            std::printf ("  editor ticks per second (the sweep's repaint rate): %.1f, against 62.5 for JUCE's 16 ms timer\n", counts.rate());
     }
 }
 
@@ -276,7 +282,7 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--check]\n");
+        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--check]\n");
         return 2;
     }
 
@@ -288,7 +294,9 @@ int main (int argc, char** argv)
 
     std::string error;
     auto library = host::PluginLibrary::open (options.pluginPath, error);
-    auto instance = library != nullptr ? host::PluginInstance::create (*library, "", error) : nullptr;
+    host::HostOptions hostOptions;
+    hostOptions.watchDescriptors = ! options.timersOnly;
+    auto instance = library != nullptr ? host::PluginInstance::create (*library, "", error, hostOptions) : nullptr;
     if (instance == nullptr)
     {
         std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
@@ -312,6 +320,8 @@ int main (int argc, char** argv)
 
     std::printf ("Editor CPU and repaints in our host: %s at %.0f Hz, blocks of %u\n", options.pluginPath.c_str(), kRate, kBlock);
     std::printf ("repaints counted by the X server's DAMAGE reports (a burst of drawing = one repaint)\n");
+    std::printf ("the host %s the plug-in's descriptors; the plug-in registered %zu descriptors and %zu timers\n",
+                 options.timersOnly ? "does not watch" : "watches", instance->host().descriptors().size(), instance->host().timers().size());
 
     // What the host's own main loop costs with the plug-in active and no editor open.
     Measurement hostLoop (nullptr, nullptr);

@@ -100,13 +100,13 @@ bool GuiSession::resize (uint32_t width, uint32_t height, uint32_t& appliedWidth
 
 void GuiSession::run (std::chrono::milliseconds duration)
 {
-    instance.runMainLoop (duration, [this]
+    instance.runMainLoop (duration, [this] (bool windowEventsArrived)
     {
         if (window != nullptr)
-            window->processEvents();
+            window->processEvents (windowEventsArrived);
         // Edits made in the editor reach the host through flush while no audio runs.
         instance.serviceFlushRequests();
-    });
+    }, window != nullptr ? window->connectionFd() : -1);
 }
 
 std::vector<uint32_t> GuiSession::capture()

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace quorvel::host
 {
 namespace
@@ -47,7 +51,12 @@ const clap_host_thread_check_t HostServices::threadCheckExtension {
 const clap_host_params_t HostServices::paramsExtension {
     [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).paramRescanCount; },
     [] (const clap_host_t* h, clap_id, clap_param_clear_flags) { ++self (h).paramClearCount; },
-    [] (const clap_host_t* h) { ++self (h).flushRequestCount; }
+    [] (const clap_host_t* h)
+    {
+        auto& services = self (h);
+        ++services.flushRequestCount;
+        services.wakeMainLoop();
+    }
 };
 
 const clap_host_state_t HostServices::stateExtension {
@@ -59,8 +68,7 @@ const clap_host_gui_t HostServices::guiExtension {
     [] (const clap_host_t* h, uint32_t width, uint32_t height)
     {
         auto& services = self (h);
-        if (! services.isMainThread())
-            services.reportMisuse ("gui.request_resize called off the main thread");
+        services.expectMainThread ("gui.request_resize");
         services.resizes.emplace_back (width, height);
         return services.resizeHandler ? services.resizeHandler (width, height) : false;
     },
@@ -75,8 +83,7 @@ const clap_host_timer_support_t HostServices::timerExtension {
         auto& services = self (h);
         if (timerId == nullptr)
             return false;
-        if (! services.isMainThread())
-            services.reportMisuse ("timer-support.register_timer called off the main thread");
+        services.expectMainThread ("timer-support.register_timer");
         const auto period = std::max<uint32_t> (periodMs, 1);
         *timerId = services.nextTimerId++;
         services.registeredTimers.push_back ({ *timerId, period,
@@ -90,6 +97,39 @@ const clap_host_timer_support_t HostServices::timerExtension {
         if (found == timers.end())
             return false;
         timers.erase (found);
+        return true;
+    }
+};
+
+const clap_host_posix_fd_support_t HostServices::fdExtension {
+    [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
+    {
+        auto& services = self (h);
+        services.expectMainThread ("posix-fd-support.register_fd");
+        if (fd < 0 || services.findWatched (fd) != services.watchedDescriptors.end()
+            || (flags & (CLAP_POSIX_FD_READ | CLAP_POSIX_FD_WRITE)) == 0)
+            return false;
+        services.watchedDescriptors.push_back ({ fd, flags });
+        return true;
+    },
+    [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
+    {
+        auto& services = self (h);
+        services.expectMainThread ("posix-fd-support.modify_fd");
+        const auto found = services.findWatched (fd);
+        if (found == services.watchedDescriptors.end())
+            return false;
+        found->flags = flags;
+        return true;
+    },
+    [] (const clap_host_t* h, int fd)
+    {
+        auto& services = self (h);
+        services.expectMainThread ("posix-fd-support.unregister_fd");
+        const auto found = services.findWatched (fd);
+        if (found == services.watchedDescriptors.end())
+            return false;
+        services.watchedDescriptors.erase (found);
         return true;
     }
 };
@@ -121,8 +161,8 @@ const clap_host_track_info_t HostServices::trackInfoExtension {
     }
 };
 
-HostServices::HostServices()
-    : mainThreadId (std::this_thread::get_id())
+HostServices::HostServices (HostOptions hostOptions)
+    : mainThreadId (std::this_thread::get_id()), options (hostOptions), wakeUpFd (eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     host.clap_version = CLAP_VERSION_INIT;
     host.host_data = this;
@@ -136,6 +176,12 @@ HostServices::HostServices()
     host.request_callback = &HostServices::requestCallback;
     lines.reserve (256);
     resizes.reserve (64);
+}
+
+HostServices::~HostServices()
+{
+    if (wakeUpFd >= 0)
+        close (wakeUpFd);
 }
 
 const void* HostServices::getExtension (const clap_host_t* h, const char* id)
@@ -156,6 +202,7 @@ const void* HostServices::getExtension (const clap_host_t* h, const char* id)
     if (name == CLAP_EXT_STATE) return &stateExtension;
     if (name == CLAP_EXT_GUI) return &guiExtension;
     if (name == CLAP_EXT_TIMER_SUPPORT) return &timerExtension;
+    if (name == CLAP_EXT_POSIX_FD_SUPPORT) return services.options.watchDescriptors ? &fdExtension : nullptr;
     if (name == CLAP_EXT_LATENCY) return &latencyExtension;
     if (name == CLAP_EXT_TAIL) return &tailExtension;
     if (name == CLAP_EXT_AUDIO_PORTS) return &audioPortsExtension;
@@ -165,11 +212,35 @@ const void* HostServices::getExtension (const clap_host_t* h, const char* id)
 
 void HostServices::requestRestart (const clap_host_t* h) { ++self (h).restartRequestCount; }
 void HostServices::requestProcess (const clap_host_t* h) { ++self (h).processRequestCount; }
-void HostServices::requestCallback (const clap_host_t* h) { self (h).callbackRequested = true; }
+void HostServices::requestCallback (const clap_host_t* h)
+{
+    auto& services = self (h);
+    services.callbackRequested = true;
+    services.wakeMainLoop();
+}
+
+void HostServices::wakeMainLoop() noexcept
+{
+    if (wakeUpFd < 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write (wakeUpFd, &one, sizeof (one));
+}
 
 void HostServices::reportMisuse (const std::string& message)
 {
     std::fprintf (stderr, "[qvhost] plug-in misuse: %s\n", message.c_str());
+}
+
+void HostServices::expectMainThread (const char* call)
+{
+    if (! isMainThread())
+        reportMisuse (std::string (call) + " called off the main thread");
+}
+
+std::vector<WatchedDescriptor>::iterator HostServices::findWatched (int fd)
+{
+    return std::find_if (watchedDescriptors.begin(), watchedDescriptors.end(), [fd] (const WatchedDescriptor& d) { return d.fd == fd; });
 }
 
 std::vector<LogLine> HostServices::logLines() const
@@ -207,8 +278,7 @@ std::chrono::steady_clock::time_point HostServices::fireDueTimers()
         if (callbackRequested.exchange (false) && attachedPlugin->on_main_thread != nullptr)
             attachedPlugin->on_main_thread (attachedPlugin);
 
-        const auto* timerSupport = static_cast<const clap_plugin_timer_support_t*> (
-            attachedPlugin->get_extension (attachedPlugin, CLAP_EXT_TIMER_SUPPORT));
+        lookUpPluginExtensions();
 
         // Copy the ids first: a timer callback may register or unregister timers.
         std::vector<clap_id> due;
@@ -221,14 +291,105 @@ std::chrono::steady_clock::time_point HostServices::fireDueTimers()
             }
         }
 
-        if (timerSupport != nullptr && timerSupport->on_timer != nullptr)
+        if (pluginTimerSupport != nullptr && pluginTimerSupport->on_timer != nullptr)
             for (auto id : due)
-                timerSupport->on_timer (attachedPlugin, id);
+                pluginTimerSupport->on_timer (attachedPlugin, id);
     }
 
-    auto next = clock::now() + std::chrono::milliseconds (10);
+    auto next = clock::time_point::max();
     for (const auto& timer : registeredTimers)
         next = std::min (next, timer.due);
     return next;
+}
+
+void HostServices::lookUpPluginExtensions()
+{
+    if (pluginExtensionsKnown || attachedPlugin == nullptr)
+        return;
+    pluginTimerSupport = static_cast<const clap_plugin_timer_support_t*> (
+        attachedPlugin->get_extension (attachedPlugin, CLAP_EXT_TIMER_SUPPORT));
+    pluginFdSupport = static_cast<const clap_plugin_posix_fd_support_t*> (
+        attachedPlugin->get_extension (attachedPlugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    pluginExtensionsKnown = true;
+}
+
+bool HostServices::waitAndServeDescriptors (std::chrono::steady_clock::time_point until, int alsoWakeOn)
+{
+    using clock = std::chrono::steady_clock;
+
+    // A ready descriptor stays ready until it is served: one the plug-in cannot be told about
+    // (no on_fd) would keep the loop from ever sleeping, so it is not watched.
+    lookUpPluginExtensions();
+    const bool canServe = pluginFdSupport != nullptr && pluginFdSupport->on_fd != nullptr;
+
+    polled.clear();
+    for (const auto& watched : watchedDescriptors)
+    {
+        if (! canServe)
+            break;
+        const auto events = static_cast<short> (((watched.flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0)
+                                                | ((watched.flags & CLAP_POSIX_FD_WRITE) != 0 ? POLLOUT : 0));
+        polled.push_back ({ watched.fd, events, 0 });
+    }
+    const auto ownFrom = polled.size();
+    if (wakeUpFd >= 0)
+        polled.push_back ({ wakeUpFd, POLLIN, 0 });
+    if (alsoWakeOn >= 0)
+        polled.push_back ({ alsoWakeOn, POLLIN, 0 });
+
+    // An exact timeout: poll's whole milliseconds would wake early and spin until the deadline.
+    const auto now = clock::now();
+    timespec timeout {};
+    timespec* wait = nullptr;
+    if (until != clock::time_point::max())
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds> (std::max (until - now, clock::duration::zero()));
+        timeout.tv_sec = static_cast<time_t> (left.count() / 1'000'000'000);
+        timeout.tv_nsec = static_cast<long> (left.count() % 1'000'000'000);
+        wait = &timeout;
+    }
+
+    if (ppoll (polled.data(), polled.size(), wait, nullptr) <= 0)
+        return false;
+
+    if (wakeUpFd >= 0 && (polled[ownFrom].revents & POLLIN) != 0)
+    {
+        uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read (wakeUpFd, &count, sizeof (count));
+    }
+    const bool alsoWakeOnReady = alsoWakeOn >= 0 && polled.back().revents != 0;
+
+    if (attachedPlugin == nullptr)
+        return alsoWakeOnReady;
+
+    for (size_t i = 0; i < ownFrom; ++i)
+    {
+        const auto ready = polled[i].revents;
+        if (ready == 0)
+            continue;
+
+        // An earlier callback may have unregistered it.
+        const auto fd = polled[i].fd;
+        const auto watched = findWatched (fd);
+        if (watched == watchedDescriptors.end())
+            continue;
+
+        if ((ready & POLLNVAL) != 0)
+        {
+            // A closed descriptor stays ready for ever: stop watching it.
+            reportMisuse ("descriptor " + std::to_string (fd) + " was closed while registered");
+            watchedDescriptors.erase (watched);
+            continue;
+        }
+
+        clap_posix_fd_flags_t flags = 0;
+        if ((ready & POLLIN) != 0) flags |= CLAP_POSIX_FD_READ;
+        if ((ready & POLLOUT) != 0) flags |= CLAP_POSIX_FD_WRITE;
+        if ((ready & (POLLERR | POLLHUP)) != 0) flags |= CLAP_POSIX_FD_ERROR;
+
+        ++fdCallbackCount;
+        pluginFdSupport->on_fd (attachedPlugin, fd, flags);
+    }
+    return alsoWakeOnReady;
 }
 } // namespace quorvel::host

@@ -2,6 +2,8 @@
 
 #include "clap/clap_abi.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -26,20 +28,41 @@ struct RegisteredTimer
     std::chrono::steady_clock::time_point due;
 };
 
+struct WatchedDescriptor
+{
+    int fd;
+    clap_posix_fd_flags_t flags;
+};
+
+// What the host offers besides the extensions every instance gets.
+struct HostOptions
+{
+    // posix-fd-support: the host's loop watches the plug-in's descriptors. Without it a plug-in
+    // must make do with timers.
+    bool watchDescriptors = true;
+};
+
 // The clap_host_t one plug-in instance talks to, with every host extension we serve. It records
 // what the plug-in asks for, so tests and the command line can report it.
 class HostServices
 {
 public:
-    HostServices();
+    explicit HostServices (HostOptions options = {});
+    ~HostServices();
 
     HostServices (const HostServices&) = delete;
     HostServices& operator= (const HostServices&) = delete;
 
     const clap_host_t* clapHost() const noexcept { return &host; }
 
-    // The instance whose timers and main-thread callbacks this host fires.
-    void attachPlugin (const clap_plugin_t* plugin) noexcept { attachedPlugin = plugin; }
+    // The instance whose timers, descriptors and main-thread callbacks this host serves.
+    void attachPlugin (const clap_plugin_t* plugin) noexcept
+    {
+        attachedPlugin = plugin;
+        pluginExtensionsKnown = false;
+        pluginTimerSupport = nullptr;
+        pluginFdSupport = nullptr;
+    }
 
     void setAudioThread (std::thread::id id) noexcept { audioThreadId.store (id); }
     bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThreadId; }
@@ -68,27 +91,44 @@ public:
     void setResizeHandler (std::function<bool (uint32_t, uint32_t)> handler) { resizeHandler = std::move (handler); }
 
     const std::vector<RegisteredTimer>& timers() const noexcept { return registeredTimers; }
+    const std::vector<WatchedDescriptor>& descriptors() const noexcept { return watchedDescriptors; }
+    // on_fd calls made so far.
+    uint64_t descriptorCallbacks() const noexcept { return fdCallbackCount; }
 
     // Whether the plug-in asked for a main-thread callback that has not run yet.
     bool callbackPending() const noexcept { return callbackRequested.load(); }
 
     // Main thread: fires due timers and a pending main-thread callback. Returns the time of
-    // the next due timer (or now + 10 ms when there is none).
+    // the next due timer (time_point::max() when there is none).
     std::chrono::steady_clock::time_point fireDueTimers();
+
+    // Main thread: sleeps until one of the plug-in's descriptors is ready, the plug-in asks for
+    // a callback or a flush (from any thread), `alsoWakeOn` (a descriptor of the caller's; -1
+    // for none) is readable, or `until` comes; then calls on_fd for each ready descriptor.
+    // Returns whether `alsoWakeOn` was readable.
+    bool waitAndServeDescriptors (std::chrono::steady_clock::time_point until, int alsoWakeOn = -1);
 
 private:
     static const void* getExtension (const clap_host_t*, const char* id);
     static void requestRestart (const clap_host_t*);
     static void requestProcess (const clap_host_t*);
     static void requestCallback (const clap_host_t*);
+    void wakeMainLoop() noexcept;
+    void lookUpPluginExtensions();
 
     static HostServices& self (const clap_host_t* h) { return *static_cast<HostServices*> (h->host_data); }
     void reportMisuse (const std::string& message);
+    void expectMainThread (const char* call);
+    std::vector<WatchedDescriptor>::iterator findWatched (int fd);
 
     clap_host_t host {};
     std::thread::id mainThreadId;
     std::atomic<std::thread::id> audioThreadId {};
     const clap_plugin_t* attachedPlugin = nullptr;
+    // Looked up once the plug-in is initialised (asking before init is not allowed).
+    bool pluginExtensionsKnown = false;
+    const clap_plugin_timer_support_t* pluginTimerSupport = nullptr;
+    const clap_plugin_posix_fd_support_t* pluginFdSupport = nullptr;
 
     mutable std::mutex logMutex;
     std::vector<LogLine> lines;
@@ -106,12 +146,19 @@ private:
     std::vector<RegisteredTimer> registeredTimers;
     clap_id nextTimerId = 1;
 
+    HostOptions options;
+    std::vector<WatchedDescriptor> watchedDescriptors;
+    std::vector<pollfd> polled;
+    uint64_t fdCallbackCount = 0;
+    int wakeUpFd = -1; // an eventfd: written by any thread that needs the main loop to run
+
     static const clap_host_log_t logExtension;
     static const clap_host_thread_check_t threadCheckExtension;
     static const clap_host_params_t paramsExtension;
     static const clap_host_state_t stateExtension;
     static const clap_host_gui_t guiExtension;
     static const clap_host_timer_support_t timerExtension;
+    static const clap_host_posix_fd_support_t fdExtension;
     static const clap_host_latency_t latencyExtension;
     static const clap_host_tail_t tailExtension;
     static const clap_host_audio_ports_t audioPortsExtension;

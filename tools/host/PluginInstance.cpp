@@ -9,11 +9,12 @@
 
 namespace quorvel::host
 {
-std::unique_ptr<PluginInstance> PluginInstance::create (const PluginLibrary& library, const std::string& pluginId, std::string& error)
+std::unique_ptr<PluginInstance> PluginInstance::create (const PluginLibrary& library, const std::string& pluginId, std::string& error,
+                                                        HostOptions options)
 {
     const auto id = pluginId.empty() ? library.firstPluginId() : pluginId;
     std::unique_ptr<PluginInstance> instance (new PluginInstance());
-    instance->services = std::make_unique<HostServices>();
+    instance->services = std::make_unique<HostServices> (options);
     instance->services->setAudioThread (instance->audioThread.id());
 
     const auto* factory = library.factory();
@@ -319,21 +320,28 @@ bool PluginInstance::loadState (const std::vector<uint8_t>& data, size_t chunk)
     return ext->load (clapPlugin, stream.clapStream());
 }
 
-void PluginInstance::runMainLoop (std::chrono::milliseconds duration, const std::function<void()>& idle)
+void PluginInstance::runMainLoop (std::chrono::milliseconds duration, const std::function<void (bool)>& idle, int idleFd)
 {
     using clock = std::chrono::steady_clock;
     const auto end = clock::now() + duration;
 
+    // Wakes only for work: a due timer, a ready descriptor, a request from the plug-in, an event
+    // for the caller, or the end.
+    bool idleFdReady = true;
     do
     {
         const auto next = services->fireDueTimers();
 
         if (idle)
-            idle();
+            idle (idleFdReady);
 
-        const auto wakeUp = std::min ({ next, end, clock::now() + std::chrono::milliseconds (5) });
-        std::this_thread::sleep_until (wakeUp);
+        idleFdReady = services->waitAndServeDescriptors (std::min (next, end), idleFd);
     }
     while (clock::now() < end);
+
+    // Whatever the last wait served may have asked for more.
+    services->fireDueTimers();
+    if (idle)
+        idle (idleFdReady);
 }
 } // namespace quorvel::host

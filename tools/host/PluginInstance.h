@@ -44,7 +44,8 @@ class PluginInstance
 {
 public:
     // Creates and initialises the plug-in `pluginId` of the library (the first one when empty).
-    static std::unique_ptr<PluginInstance> create (const PluginLibrary& library, const std::string& pluginId, std::string& error);
+    static std::unique_ptr<PluginInstance> create (const PluginLibrary& library, const std::string& pluginId, std::string& error,
+                                                   HostOptions options = {});
 
     // Deactivates (stopping processing first) and destroys the plug-in.
     ~PluginInstance();
@@ -110,9 +111,11 @@ public:
     bool saveState (std::vector<uint8_t>& data, size_t chunk = 0);
     bool loadState (const std::vector<uint8_t>& data, size_t chunk = 0);
 
-    // Main thread: fires the plug-in's timers and callbacks for `duration`, calling `idle` on
-    // every round (the GUI uses it to serve its window's events).
-    void runMainLoop (std::chrono::milliseconds duration, const std::function<void()>& idle = {});
+    // Main thread: runs the host's loop for `duration`: the plug-in's timers, callbacks and
+    // descriptors, and `idle` on every round (the GUI serves its window's events there). A round
+    // also begins when `idleFd` (the window's connection) is readable; `idle` is told whether it was.
+    void runMainLoop (std::chrono::milliseconds duration, const std::function<void (bool idleFdReady)>& idle = {},
+                      int idleFd = -1);
 
 private:
     PluginInstance() = default;

@@ -108,9 +108,11 @@ void X11HostWindow::resize (uint32_t width, uint32_t height)
     XSync (d, False);
 }
 
-void X11HostWindow::processEvents()
+void X11HostWindow::processEvents (bool connectionReadable)
 {
     auto* d = static_cast<Display*> (display);
+    if (! connectionReadable && XEventsQueued (d, QueuedAlready) == 0)
+        return;
 
     while (XPending (d) > 0)
     {
@@ -123,6 +125,11 @@ void X11HostWindow::processEvents()
             currentHeight = static_cast<uint32_t> (event.xconfigure.height);
         }
     }
+}
+
+int X11HostWindow::connectionFd() const
+{
+    return ConnectionNumber (static_cast<Display*> (display));
 }
 
 namespace

@@ -24,8 +24,11 @@ public:
     uint32_t height() const noexcept { return currentHeight; }
 
     void resize (uint32_t width, uint32_t height);
-    // Serves the window's pending events (without blocking).
-    void processEvents();
+    // Serves the window's pending events (without blocking). Unless the connection was found
+    // readable, only events Xlib has already read are looked at, which costs no system call.
+    void processEvents (bool connectionReadable = true);
+    // The display connection's descriptor: readable when events arrive.
+    int connectionFd() const;
 
     // The window's pixels (with the embedded editor), as 0xRRGGBB values row by row.
     std::vector<uint32_t> capture();

@@ -27,8 +27,10 @@ bool load (const CommandLine& args, Loaded& loaded)
     std::string error;
     loaded.library = PluginLibrary::open (args.positional().front(), error);
 
+    HostOptions options;
+    options.watchDescriptors = ! args.has ("timers-only");
     if (loaded.library != nullptr)
-        loaded.instance = PluginInstance::create (*loaded.library, args.get ("id").value_or (""), error);
+        loaded.instance = PluginInstance::create (*loaded.library, args.get ("id").value_or (""), error, options);
 
     if (loaded.instance == nullptr)
     {
@@ -406,8 +408,8 @@ int runGui (const CommandLine& args)
     }
 
     session.run (duration - duration / 2);
-    std::printf ("timers registered: %zu, resize requests: %zu\n", instance.host().timers().size(),
-                 instance.host().resizeRequests().size());
+    std::printf ("timers registered: %zu, descriptors watched: %zu, resize requests: %zu\n", instance.host().timers().size(),
+                 instance.host().descriptors().size(), instance.host().resizeRequests().size());
     if (player != nullptr)
         std::printf ("played %llu blocks in real time (%llu late)\n", static_cast<unsigned long long> (player->blocksPlayed()),
                      static_cast<unsigned long long> (player->lateBlocks()));

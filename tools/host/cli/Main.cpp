@@ -15,10 +15,11 @@ void printUsage()
         "                [--seconds S] [--tail S] [--rate HZ] [--block N] [--set NAME=NORM]... [--set-text NAME=TEXT]...\n"
         "                [--at BLOCK:NAME=NORM]... [--load-state FILE] [--save-state FILE] [--id ID]\n"
         "  qvhost gui    PLUGIN.clap [--seconds S] [--scale X] [--resize WxH] [--screenshot OUT.png] [--load-state FILE]\n"
-        "                [--play SIGNAL [--rate HZ] [--block N]] [--id ID]\n"
+        "                [--play SIGNAL [--rate HZ] [--block N]] [--id ID] [--timers-only]\n"
         "  qvhost bench  PLUGIN.clap [--seconds S] [--rate HZ] [--block N] [--signal NAME] [--set NAME=NORM]... [--moving] [--id ID]\n"
         "\n"
-        "Parameters are named by name (\"Mod Depth\" or mod_depth) or CLAP id; NORM is 0..1 over the parameter's range.");
+        "Parameters are named by name (\"Mod Depth\" or mod_depth) or CLAP id; NORM is 0..1 over the parameter's range.\n"
+        "--timers-only: the host watches no descriptors of the plug-in (no posix-fd-support), as some hosts.");
 }
 } // namespace
 
@@ -28,7 +29,7 @@ int main (int argc, char** argv)
     CommandLine args;
     std::string error;
 
-    if (! args.parse (argc, argv, { "moving", "help", "quiet" }, error))
+    if (! args.parse (argc, argv, { "moving", "help", "quiet", "timers-only" }, error))
     {
         std::fprintf (stderr, "qvhost: %s\n", error.c_str());
         return 2;

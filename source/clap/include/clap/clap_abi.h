@@ -529,6 +529,29 @@ typedef struct clap_host_timer_support {
     bool(CLAP_ABI* unregister_timer)(const clap_host_t* host, clap_id timer_id);
 } clap_host_timer_support_t;
 
+/* ------------------------------------------------------- posix-fd-support */
+
+/* The host watches the plug-in's file descriptors in its own main loop and calls on_fd on the
+   main thread while one is ready (level-triggered: again and again until it is served). */
+#define CLAP_EXT_POSIX_FD_SUPPORT "clap.posix-fd-support"
+
+typedef uint32_t clap_posix_fd_flags_t;
+enum {
+    CLAP_POSIX_FD_READ = 1 << 0,
+    CLAP_POSIX_FD_WRITE = 1 << 1,
+    CLAP_POSIX_FD_ERROR = 1 << 2,
+};
+
+typedef struct clap_plugin_posix_fd_support {
+    void(CLAP_ABI* on_fd)(const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t flags);
+} clap_plugin_posix_fd_support_t;
+
+typedef struct clap_host_posix_fd_support {
+    bool(CLAP_ABI* register_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool(CLAP_ABI* modify_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool(CLAP_ABI* unregister_fd)(const clap_host_t* host, int fd);
+} clap_host_posix_fd_support_t;
+
 /* --------------------------------------------------------------------- gui */
 
 #define CLAP_EXT_GUI "clap.gui"
@@ -664,6 +687,8 @@ CLAP_ABI_ASSERT(sizeof(clap_window_t) == 16, "clap_window_t");
 CLAP_ABI_ASSERT(sizeof(clap_gui_resize_hints_t) == 12, "clap_gui_resize_hints_t");
 CLAP_ABI_ASSERT(sizeof(clap_plugin_params_t) == 48, "clap_plugin_params_t");
 CLAP_ABI_ASSERT(sizeof(clap_plugin_gui_t) == 120, "clap_plugin_gui_t");
+CLAP_ABI_ASSERT(sizeof(clap_plugin_posix_fd_support_t) == 8, "clap_plugin_posix_fd_support_t");
+CLAP_ABI_ASSERT(sizeof(clap_host_posix_fd_support_t) == 24, "clap_host_posix_fd_support_t");
 #endif
 
 #endif /* QUORVEL_CLAP_ABI_H */

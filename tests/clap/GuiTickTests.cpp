@@ -1,0 +1,108 @@
+// The editor's 60 Hz tick in our host, both ways a host can run the plug-in's messages: the host
+// watches the plug-in's descriptors (posix-fd-support), or it only fires the plug-in's timer.
+// The tick is seen from outside, in the frames the X server draws.
+#include "GuiTestSupport.h"
+#include "RepaintObserver.h"
+
+using namespace quorvel;
+using namespace std::chrono_literals;
+
+namespace
+{
+struct HostKind
+{
+    const char* name;
+    bool watchesDescriptors;
+};
+
+std::ostream& operator<< (std::ostream& out, const HostKind& kind)
+{
+    return out << kind.name;
+}
+
+class ClapEditorTick : public ::testing::TestWithParam<HostKind>
+{
+protected:
+    void SetUp() override
+    {
+        if (! test::haveDisplay())
+            GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
+        host::HostOptions options;
+        options.watchDescriptors = GetParam().watchesDescriptors;
+        instance = plugin.makeInstance (options);
+        ASSERT_NE (instance, nullptr);
+    }
+
+    test::LoadedPlugin plugin;
+    std::unique_ptr<host::PluginInstance> instance;
+};
+
+// Runs the session until half a second passes without drawing (ten seconds at most).
+void runUntilStill (host::GuiSession& session, const bench::RepaintObserver& observer)
+{
+    auto seen = observer.counts().repaints;
+    for (int round = 0, quiet = 0; round < 100 && quiet < 5; ++round)
+    {
+        session.run (100ms);
+        const auto now = observer.counts().repaints;
+        quiet = now == seen ? quiet + 1 : 0;
+        seen = now;
+    }
+}
+} // namespace
+
+TEST_P (ClapEditorTick, ThePowerUpSweepShowsEachOfItsTicksAtSixtyASecond)
+{
+    auto& host = instance->host();
+    const auto descriptorsWithoutEditor = host.descriptors().size();
+    if (GetParam().watchesDescriptors)
+    {
+        EXPECT_TRUE (host.timers().empty()) << "the host runs JUCE's messages as soon as they are posted";
+        EXPECT_GE (descriptorsWithoutEditor, 1u) << "JUCE's message queue";
+    }
+    else
+    {
+        EXPECT_EQ (descriptorsWithoutEditor, 0u);
+        EXPECT_EQ (host.timers().size(), 1u) << "the plug-in falls back to its timer";
+    }
+
+    host::GuiSession session (*instance);
+    std::string error;
+    ASSERT_TRUE (session.open (1.0, error)) << error;
+    if (GetParam().watchesDescriptors)
+    {
+        EXPECT_GT (host.descriptors().size(), descriptorsWithoutEditor) << "JUCE's X connection joins its message queue";
+    }
+    session.run (600ms);
+
+    auto observer = bench::RepaintObserver::watch ("qvhost", error);
+    ASSERT_NE (observer, nullptr) << error;
+
+    const auto bypass = test::clapIdOf ("bypass");
+    test::flushValue (*instance, bypass, 1.0);
+    runUntilStill (session, *observer);
+
+    observer->reset();
+    test::flushValue (*instance, bypass, 0.0);
+    runUntilStill (session, *observer);
+    const auto sweep = observer->counts();
+
+    // The sweep is 55 ticks and repaints on each one: 55 frames, the last 54 ticks after the
+    // first, 0.86 s of JUCE's 16 ms timer. A tick every 20 ms (49 a second) took 1.08 s.
+    EXPECT_GE (sweep.repaints, 50u);
+    EXPECT_LE (sweep.repaints, 60u);
+    const double sweepSeconds = (sweep.lastStartMs - sweep.firstStartMs) / 1000.0;
+    EXPECT_GT (sweepSeconds, 0.75);
+    EXPECT_LT (sweepSeconds, 1.0) << sweep.repaints << " frames, " << sweep.rate() << " a second";
+    if (GetParam().watchesDescriptors)
+    {
+        EXPECT_GE (host.descriptorCallbacks(), 55u) << "each tick ran from the host's on_fd";
+    }
+
+    session.close();
+    EXPECT_TRUE (host.logLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P (BothWays, ClapEditorTick,
+                          ::testing::Values (HostKind { "HostWatchesDescriptors", true }, HostKind { "HostFiresTimersOnly", false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
