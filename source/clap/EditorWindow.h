@@ -25,6 +25,8 @@ public:
     int getPhysicalHeight() const;
     juce::Point<int> physicalSizeOf (juce::Point<int> editorSize) const;
 
+    juce::AudioProcessorEditor& getEditor() const noexcept { return *editor; }
+
     bool isResizable() const;
     // The editor's own size rules (its constrainer's limits and aspect ratio) applied to a box in
     // the host's pixels: the largest editor size whose size in the host's pixels fits the box, or

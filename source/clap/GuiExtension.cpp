@@ -74,6 +74,9 @@ bool CLAP_ABI create (const clap_plugin_t* plugin, const char* api, bool isFloat
         return false;
 
     self.editorWindow = std::make_unique<EditorWindow> (*self.processor, std::move (editor));
+    self.editorTimer = std::make_unique<HostTimedEditorTimer> (self.host, self.editorWindow->getEditor());
+    if (self.editorTimer->isOnHost())
+        paintWindowsOnTheHostsTick();
     self.editorWindow->setHostScale (self.guiScale);
 
     const auto* host = &self.host;
@@ -86,8 +89,8 @@ bool CLAP_ABI create (const clap_plugin_t* plugin, const char* api, bool isFloat
 
 void CLAP_ABI destroy (const clap_plugin_t* plugin)
 {
-    auto& self = withEditor (plugin, Call::guiDestroy);
-    self.editorWindow.reset();
+    withEditor (plugin, Call::guiDestroy);
+    destroyEditor (plugin);
 }
 
 bool CLAP_ABI setScale (const clap_plugin_t* plugin, double scale)
@@ -204,7 +207,9 @@ bool CLAP_ABI hide (const clap_plugin_t* plugin)
 
 void destroyEditor (const clap_plugin_t* plugin)
 {
-    PluginInstance::from (plugin).editorWindow.reset();
+    auto& self = PluginInstance::from (plugin);
+    self.editorTimer.reset();
+    self.editorWindow.reset();
 }
 
 const clap_plugin_gui_t guiExtension {

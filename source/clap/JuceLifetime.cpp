@@ -83,9 +83,21 @@ void dispatchMessagesOn (int fd)
         return;
 
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
-    // X input still paints on the v-blank timer, which gathers the changes of many events.
+    // X input paints later, on the editor's tick or the window's v-blank timer, either of which
+    // gathers the changes of many events.
     if (fd == messageQueueFd || messageQueueFd < 0)
         paintWhatMessagesRepainted();
+    letXlibCatchUp();
+}
+} // namespace quorvel::clap::juceLifetime
+
+namespace quorvel::clap::juceLifetime
+{
+void paintRepaintedWindows()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    paintWhatMessagesRepainted();
     letXlibCatchUp();
 }
 } // namespace quorvel::clap::juceLifetime

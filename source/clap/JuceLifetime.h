@@ -15,4 +15,6 @@ void release();
 void dispatchPendingMessages();
 // Serves one of JUCE's descriptors that the host found ready (posix-fd-support).
 void dispatchMessagesOn (int fd);
+// Paints what was repainted since the windows last painted (for a tick the host runs).
+void paintRepaintedWindows();
 } // namespace quorvel::clap::juceLifetime

@@ -53,6 +53,7 @@ PluginInstance::~PluginInstance()
     for (auto* parameter : parameters)
         parameter->removeListener (this);
 
+    editorTimer.reset();
     editorWindow.reset();
     processor.reset();
 }

@@ -3,6 +3,7 @@
 #include "clap/ChangedParameterSet.h"
 #include "clap/EditQueue.h"
 #include "clap/HostServices.h"
+#include "clap/HostTimedEditorTimer.h"
 #include "clap/JuceMessagePump.h"
 
 #include <clap/clap_abi.h>
@@ -53,6 +54,7 @@ public:
     HostServices host;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<EditorWindow> editorWindow; // declared after the processor: goes first
+    std::unique_ptr<HostTimedEditorTimer> editorTimer; // goes before the editor
 
     EditQueue edits;
 

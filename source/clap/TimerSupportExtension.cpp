@@ -6,15 +6,18 @@ namespace quorvel::clap
 {
 namespace
 {
-// JUCE has no loop of its own inside a host: the host's timer runs JUCE's pending
-// messages, so JUCE timers, async updates and repaints happen on the host's main thread.
-void CLAP_ABI onTimer (const clap_plugin_t* plugin, clap_id)
+// JUCE has no loop of its own inside a host: the host's timers run the editor's tick and, for a
+// host that does not watch descriptors, JUCE's pending messages, so JUCE timers, async updates
+// and repaints happen on the host's main thread.
+void CLAP_ABI onTimer (const clap_plugin_t* plugin, clap_id timerId)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::timerOnTimer);
 
     // Both do nothing off JUCE's message thread.
     self.deliverHostValueChanges();
+    if (self.editorTimer != nullptr && self.editorTimer->fire (timerId))
+        return;
     juceLifetime::dispatchPendingMessages();
 }
 } // namespace

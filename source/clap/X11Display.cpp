@@ -44,13 +44,17 @@ const char* const atomsJuceExpects[] = {
     "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
 };
 
+// The list is JUCE's own, handed out read-only but not itself const.
+juce::Array<juce::Displays::Display>& displayList()
+{
+    return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+}
+
 void assumeRefreshRateWhereUnknown()
 {
     constexpr double commonRefreshRateHz = 60.0;
 
-    // The list is JUCE's own, handed out read-only but not itself const.
-    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
-    for (auto& display : displays.displays)
+    for (auto& display : displayList())
     {
         // Xvfb's mode has no timings: JUCE works its rate out as 0 / 0.
         const auto rate = display.verticalFrequencyHz.value_or (0.0);
@@ -83,5 +87,12 @@ bool prepareX11Display()
     if (hasDisplays)
         assumeRefreshRateWhereUnknown();
     return hasDisplays;
+}
+
+void paintWindowsOnTheHostsTick()
+{
+    constexpr double safetyNetRateHz = 1.0;
+    for (auto& display : displayList())
+        display.verticalFrequencyHz = safetyNetRateHz;
 }
 } // namespace quorvel::clap

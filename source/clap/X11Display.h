@@ -16,4 +16,10 @@ namespace quorvel::clap
 // the common rate, and that timer then runs with the tick. (JUCE reads the rate when a window is
 // made or moved; a later refresh of its display list, a display added or removed, forgets it.)
 bool prepareX11Display();
+
+// When the editor's tick comes from the host's timer, the windows paint right after it (and after
+// every JUCE message), so JUCE's per-window paint timer would only wake JUCE's timer thread 60
+// times a second for nothing; taking every display as 1 Hz leaves that timer as a slow safety
+// net. Call before the window is made.
+void paintWindowsOnTheHostsTick();
 } // namespace quorvel::clap

@@ -25,9 +25,11 @@ TEST_F (ClapEditor, OpensInAHostWindowPaintsResizesAndCloses)
     ASSERT_TRUE (session.open (1.0, error)) << error;
     EXPECT_EQ (session.width(), 900u);
     EXPECT_EQ (session.height(), 460u);
-    // Our host watches descriptors: JUCE's message queue and its X connection, and no timer.
+    // Our host watches descriptors: JUCE's message queue and its X connection. The editor's 60 Hz
+    // tick runs on a host timer of JUCE's 16 ms.
     EXPECT_GE (instance->host().descriptors().size(), 2u) << "the editor needs the host to run JUCE's messages and X events";
-    EXPECT_TRUE (instance->host().timers().empty());
+    ASSERT_EQ (instance->host().timers().size(), 1u);
+    EXPECT_EQ (instance->host().timers().front().periodMs, 16u);
 
     session.run (std::chrono::milliseconds (1500));
     auto pixels = session.capture();
@@ -60,6 +62,7 @@ TEST_F (ClapEditor, OpensInAHostWindowPaintsResizesAndCloses)
 
     session.close();
     EXPECT_FALSE (session.isOpen());
+    EXPECT_TRUE (instance->host().timers().empty()) << "the tick's timer goes with the editor";
     session.run (std::chrono::milliseconds (100));
     EXPECT_TRUE (instance->host().logLines().empty());
 }

@@ -1,6 +1,7 @@
-// The editor's 60 Hz tick in our host, both ways a host can run the plug-in's messages: the host
-// watches the plug-in's descriptors (posix-fd-support), or it only fires the plug-in's timer.
-// The tick is seen from outside, in the frames the X server draws.
+// The editor's 60 Hz tick in our host, every way a host can run the plug-in's messages: the host
+// watches the plug-in's descriptors (posix-fd-support) and fires its timers, or it only fires its
+// timers, or it only watches descriptors. The tick is seen from outside, in the frames the X
+// server draws.
 #include "GuiTestSupport.h"
 #include "RepaintObserver.h"
 
@@ -13,6 +14,7 @@ struct HostKind
 {
     const char* name;
     bool watchesDescriptors;
+    bool firesTimers;
 };
 
 std::ostream& operator<< (std::ostream& out, const HostKind& kind)
@@ -29,6 +31,7 @@ protected:
             GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
         host::HostOptions options;
         options.watchDescriptors = GetParam().watchesDescriptors;
+        options.offerTimers = GetParam().firesTimers;
         instance = plugin.makeInstance (options);
         ASSERT_NE (instance, nullptr);
     }
@@ -66,12 +69,18 @@ TEST_P (ClapEditorTick, ThePowerUpSweepShowsEachOfItsTicksAtSixtyASecond)
         EXPECT_EQ (host.timers().size(), 1u) << "the plug-in falls back to its timer";
     }
 
+    const auto timersWithoutEditor = host.timers().size();
     host::GuiSession session (*instance);
     std::string error;
     ASSERT_TRUE (session.open (1.0, error)) << error;
     if (GetParam().watchesDescriptors)
     {
         EXPECT_GT (host.descriptors().size(), descriptorsWithoutEditor) << "JUCE's X connection joins its message queue";
+    }
+    if (GetParam().firesTimers)
+    {
+        ASSERT_EQ (host.timers().size(), timersWithoutEditor + 1) << "the editor's tick runs on a host timer";
+        EXPECT_EQ (host.timers().back().periodMs, 16u);
     }
     session.run (600ms);
 
@@ -88,21 +97,38 @@ TEST_P (ClapEditorTick, ThePowerUpSweepShowsEachOfItsTicksAtSixtyASecond)
     const auto sweep = observer->counts();
 
     // The sweep is 55 ticks and repaints on each one: 55 frames, the last 54 ticks after the
-    // first, 0.86 s of JUCE's 16 ms timer. A tick every 20 ms (49 a second) took 1.08 s.
+    // first, 0.86 s at a tick every 16 ms. A tick every 20 ms (49 a second) took 1.08 s.
     EXPECT_GE (sweep.repaints, 50u);
     EXPECT_LE (sweep.repaints, 60u);
     const double sweepSeconds = (sweep.lastStartMs - sweep.firstStartMs) / 1000.0;
     EXPECT_GT (sweepSeconds, 0.75);
     EXPECT_LT (sweepSeconds, 1.0) << sweep.repaints << " frames, " << sweep.rate() << " a second";
-    if (GetParam().watchesDescriptors)
+    // At rest nothing else wakes the host: JUCE's own timers (the windows' paint timers among them)
+    // no longer post a message 60 times a second. Before the tick moved to the host, half a
+    // second at rest took about 30 descriptor callbacks.
+    const auto descriptorCallbacksBefore = host.descriptorCallbacks();
+    const auto timerCallbacksBefore = host.timerCallbacks();
+    session.run (500ms);
+    if (GetParam().firesTimers)
     {
-        EXPECT_GE (host.descriptorCallbacks(), 55u) << "each tick ran from the host's on_fd";
+        EXPECT_GE (host.timerCallbacks() - timerCallbacksBefore, 25u) << "the tick keeps running";
+    }
+    if (GetParam().watchesDescriptors && GetParam().firesTimers)
+    {
+        EXPECT_LE (host.descriptorCallbacks() - descriptorCallbacksBefore, 8u);
+    }
+    if (! GetParam().firesTimers)
+    {
+        EXPECT_GE (host.descriptorCallbacks() - descriptorCallbacksBefore, 25u) << "JUCE's own timer runs the tick";
     }
 
     session.close();
+    EXPECT_EQ (host.timers().size(), timersWithoutEditor);
     EXPECT_TRUE (host.logLines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P (BothWays, ClapEditorTick,
-                          ::testing::Values (HostKind { "HostWatchesDescriptors", true }, HostKind { "HostFiresTimersOnly", false }),
+                          ::testing::Values (HostKind { "HostWatchesDescriptorsAndFiresTimers", true, true },
+                                             HostKind { "HostFiresTimersOnly", false, true },
+                                             HostKind { "HostWatchesDescriptorsOnly", true, false }),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -7,8 +7,9 @@
 //      gauge moving), at host scales 1 and 2;
 //   4. after the noise stops (silence still processed): the time until the console is still,
 //      then at rest again.
-//   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--check]
+//   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--no-timers] [--check]
 // --timers-only: the host offers no posix-fd-support, so the plug-in runs on its timer.
+// --no-timers: the host offers no timer-support, so the editor ticks on JUCE's own timer.
 // Without a display it does nothing and exits with 77.
 // --check exits non-zero when anything was drawn at rest (before or after playing), nothing
 // while playing, or the console never came to rest after the noise stopped.
@@ -48,6 +49,7 @@ struct Options
     double duck = 0.5;
     bool check = false;
     bool timersOnly = false;
+    bool noTimers = false;
 };
 
 bool parse (int argc, char** argv, Options& options)
@@ -64,6 +66,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (std::strcmp (argv[i], "--duck") == 0) options.duck = number();
         else if (std::strcmp (argv[i], "--check") == 0) options.check = true;
         else if (std::strcmp (argv[i], "--timers-only") == 0) options.timersOnly = true;
+        else if (std::strcmp (argv[i], "--no-timers") == 0) options.noTimers = true;
         else return false;
     }
     return options.settleSeconds >= 0 && options.restSeconds > 0 && options.playSeconds > 0 && options.duck >= 0 && options.duck <= 1;
@@ -203,7 +206,7 @@ void measurePowerCycle (host::PluginInstance& instance, host::GuiSession& sessio
                      on ? 55 : 10, (on ? 55 : 10) / 60.0);
         // The sweep repaints on every tick: its repaint rate is the editor's tick rate.
         if (on)
-            std::printf ("  editor ticks per second (the sweep's repaint rate): %.1f, against 62.5 for JUCE's 16 ms timer\n", counts.rate());
+            std::printf ("  editor ticks per second (the sweep's repaint rate): %.1f, against 62.5 for a 16 ms timer\n", counts.rate());
     }
 }
 
@@ -228,6 +231,8 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
 
     std::printf ("\n== host scale %.0f: editor %u x %u, watching window 0x%lx and %zu windows in all\n", scale, session.width(),
                  session.height(), observer->windowId(), observer->watchedWindowCount());
+    std::printf ("with the editor open the plug-in has %zu descriptors and %zu timers registered\n",
+                 instance.host().descriptors().size(), instance.host().timers().size());
 
     session.run (millis (options.settleSeconds));
     {
@@ -282,7 +287,7 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--check]\n");
+        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--no-timers] [--check]\n");
         return 2;
     }
 
@@ -296,6 +301,7 @@ int main (int argc, char** argv)
     auto library = host::PluginLibrary::open (options.pluginPath, error);
     host::HostOptions hostOptions;
     hostOptions.watchDescriptors = ! options.timersOnly;
+    hostOptions.offerTimers = ! options.noTimers;
     auto instance = library != nullptr ? host::PluginInstance::create (*library, "", error, hostOptions) : nullptr;
     if (instance == nullptr)
     {

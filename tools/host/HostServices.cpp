@@ -201,7 +201,7 @@ const void* HostServices::getExtension (const clap_host_t* h, const char* id)
     if (name == CLAP_EXT_PARAMS) return &paramsExtension;
     if (name == CLAP_EXT_STATE) return &stateExtension;
     if (name == CLAP_EXT_GUI) return &guiExtension;
-    if (name == CLAP_EXT_TIMER_SUPPORT) return &timerExtension;
+    if (name == CLAP_EXT_TIMER_SUPPORT) return services.options.offerTimers ? &timerExtension : nullptr;
     if (name == CLAP_EXT_POSIX_FD_SUPPORT) return services.options.watchDescriptors ? &fdExtension : nullptr;
     if (name == CLAP_EXT_LATENCY) return &latencyExtension;
     if (name == CLAP_EXT_TAIL) return &tailExtension;
@@ -293,7 +293,10 @@ std::chrono::steady_clock::time_point HostServices::fireDueTimers()
 
         if (pluginTimerSupport != nullptr && pluginTimerSupport->on_timer != nullptr)
             for (auto id : due)
+            {
+                ++timerCallbackCount;
                 pluginTimerSupport->on_timer (attachedPlugin, id);
+            }
     }
 
     auto next = clock::time_point::max();

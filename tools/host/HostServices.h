@@ -40,6 +40,8 @@ struct HostOptions
     // posix-fd-support: the host's loop watches the plug-in's descriptors. Without it a plug-in
     // must make do with timers.
     bool watchDescriptors = true;
+    // timer-support: the host fires the plug-in's timers.
+    bool offerTimers = true;
 };
 
 // The clap_host_t one plug-in instance talks to, with every host extension we serve. It records
@@ -94,6 +96,8 @@ public:
     const std::vector<WatchedDescriptor>& descriptors() const noexcept { return watchedDescriptors; }
     // on_fd calls made so far.
     uint64_t descriptorCallbacks() const noexcept { return fdCallbackCount; }
+    // on_timer calls made so far.
+    uint64_t timerCallbacks() const noexcept { return timerCallbackCount; }
 
     // Whether the plug-in asked for a main-thread callback that has not run yet.
     bool callbackPending() const noexcept { return callbackRequested.load(); }
@@ -150,6 +154,7 @@ private:
     std::vector<WatchedDescriptor> watchedDescriptors;
     std::vector<pollfd> polled;
     uint64_t fdCallbackCount = 0;
+    uint64_t timerCallbackCount = 0;
     int wakeUpFd = -1; // an eventfd: written by any thread that needs the main loop to run
 
     static const clap_host_log_t logExtension;
