@@ -68,11 +68,13 @@ struct SteadyBlockPlan
 
     // Whether the diffusers and the tank can take this many samples side by side: every read
     // must reach back past the samples of the group. The modulated reads swing by at most the
-    // excursion (the shaped wave stays within +-1 as well).
+    // excursion (the shaped wave stays within +-1 as well). One sample at a time always fits:
+    // its reads come before its writes, as in the sample-by-sample reverb.
     [[gnu::always_inline]] bool tankFits (int lanes) const noexcept
     {
-        return shortestFixedRead >= static_cast<std::size_t> (lanes) + 1
-            && std::abs (excursion) + static_cast<float> (lanes + 4) <= shortestModulatedDelay;
+        return lanes == 1
+            || (shortestFixedRead >= static_cast<std::size_t> (lanes) + 1
+                && std::abs (excursion) + static_cast<float> (lanes + 4) <= shortestModulatedDelay);
     }
 
     // The same for the predelay, which may read samples written just before.

@@ -248,6 +248,8 @@ TEST (ReverbBitIdentity, MatchesAPlainSampleBySampleReverb)
           set ({ { ids::predelay, 0.0f }, { ids::size, 0.5f }, { ids::width, 2.0f }, { ids::mix, 1.0f }, { ids::highCut, 20000.0f } }),
           false, 0, 1.0f },
         { "very low rate, short lines", 1000.0, { 64, 3 }, nullptr, true, 0, 20.0f },
+        // Lines too short for even four samples side by side: blocks at rest go one at a time.
+        { "lines too short for any group, at rest", 300.0, { 64 }, set ({ { ids::size, 0.5f } }), false, 0, 20.0f },
         { "starting bypassed", 96000.0, { 512 }, set ({ { ids::bypass, 1.0f } }), false, 30, 1.0f },
     };
 
