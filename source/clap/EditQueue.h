@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clap/ChangedParameterSet.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -32,7 +34,7 @@ class EditQueue
 public:
     static constexpr int capacity = 65535;
     // Parameters whose gestures are tracked; gesture edits of other indices are dropped.
-    static constexpr int maxParameters = 256;
+    static constexpr int maxParameters = ChangedParameterSet::maxParameters;
 
     EditQueue() : storage (static_cast<size_t> (capacity) + 1) {}
 

@@ -27,6 +27,9 @@ bool HostTimedEditorTimer::fire (clap_id id)
 {
     if (! registered || id != timerId)
         return false;
+    // A host that fires timers on another thread gets nothing done there.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return true;
     timer->timerCallback();
     juceLifetime::paintRepaintedWindows();
     return true;

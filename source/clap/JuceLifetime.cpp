@@ -73,8 +73,7 @@ void dispatchPendingMessages()
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
-    paintWhatMessagesRepainted();
-    letXlibCatchUp();
+    paintRepaintedWindows();
 }
 
 void dispatchMessagesOn (int fd)
@@ -89,10 +88,7 @@ void dispatchMessagesOn (int fd)
         paintWhatMessagesRepainted();
     letXlibCatchUp();
 }
-} // namespace quorvel::clap::juceLifetime
 
-namespace quorvel::clap::juceLifetime
-{
 void paintRepaintedWindows()
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())

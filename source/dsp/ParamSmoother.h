@@ -51,9 +51,8 @@ struct ParamSmoother
     [[gnu::always_inline]] bool restsOnTarget (float& atRestValue) const noexcept
     {
         const float target = useLinear ? linear.getTargetValue() : multiplicative.getTargetValue();
-        const bool moving = useLinear ? linear.isSmoothing() : multiplicative.isSmoothing();
         atRestValue = target;
-        return ! moving && source->load (std::memory_order_relaxed) == target;
+        return ! isSmoothing() && source->load (std::memory_order_relaxed) == target;
     }
 
     bool isSmoothing() const noexcept

@@ -42,7 +42,7 @@ void SteadyBlockPlan::build (const PlateEngine& plate) noexcept
     diffuserPositions = diffuserReadPositions (plate);
     predelayPosition = plate.predelayLine.split (predelaySamples (value[predelayIndex], sr));
     const float size = clampedSize (value[sizeIndex]);
-    lengthScale = plate.scale * size;
+    const float lengthScale = plate.scale * size;
 
     highCut = lowPassCoefficient (value[highCutIndex], sr);
     lowCut = lowPassCoefficient (value[lowCutIndex], sr);
@@ -57,12 +57,10 @@ void SteadyBlockPlan::build (const PlateEngine& plate) noexcept
     excursion = value[modDepthIndex] * modOn * 24.0f * lengthScale;
     modAllpassDelayA = lengthScale * kTankLengthsA[0];
     modAllpassDelayB = lengthScale * kTankLengthsB[0];
-    allpassDelayA = lengthScale * kTankLengthsA[2];
-    allpassDelayB = lengthScale * kTankLengthsB[2];
     fixedTankPositions = { b.delay2.split (lengthScale * kTankLengthsB[3]), a.delay2.split (lengthScale * kTankLengthsA[3]),
                            a.delay1.split (lengthScale * kTankLengthsA[1]), b.delay1.split (lengthScale * kTankLengthsB[1]) };
-    allpassPositionA = a.allpass.split (allpassDelayA);
-    allpassPositionB = b.allpass.split (allpassDelayB);
+    allpassPositionA = a.allpass.split (lengthScale * kTankLengthsA[2]);
+    allpassPositionB = b.allpass.split (lengthScale * kTankLengthsB[2]);
 
     shortestModulatedDelay = std::min (modAllpassDelayA, modAllpassDelayB);
     shortestFixedRead = std::min (allpassPositionA.whole, allpassPositionB.whole);

@@ -36,7 +36,6 @@ struct SteadyBlockPlan
 
     std::array<DelayLine::Split, 4> diffuserPositions {};
     DelayLine::Split predelayPosition {};
-    float lengthScale = 0.0f;
 
     float highCut = 0.0f, lowCut = 0.0f, decayGain = 0.0f, damping = 0.0f;
     float phaseIncrement = 0.0f;
@@ -48,7 +47,6 @@ struct SteadyBlockPlan
 
     float excursion = 0.0f;
     float modAllpassDelayA = 0.0f, modAllpassDelayB = 0.0f;
-    float allpassDelayA = 0.0f, allpassDelayB = 0.0f;
     // The cross-feeds (b.delay2, a.delay2), then the delays of the halves (a.delay1, b.delay1).
     std::array<DelayLine::Split, 4> fixedTankPositions {};
     DelayLine::Split allpassPositionA {}, allpassPositionB {};

@@ -66,11 +66,7 @@ void ParamKnob::mouseDrag (const juce::MouseEvent& event)
     }
 
     const float range = fineDrag ? kFineDragRange : kDragRange;
-    const float v = juce::jlimit (0.0f, 1.0f, dragStartValue - (event.position.y - dragStartY) / range);
-    const float value = param.convertFrom0to1 (v);
-
-    if (changesValue (value))
-        attachment.setValueAsPartOfGesture (value);
+    sendValue (juce::jlimit (0.0f, 1.0f, dragStartValue - (event.position.y - dragStartY) / range));
 }
 
 void ParamKnob::mouseUp (const juce::MouseEvent&)

@@ -14,7 +14,8 @@
 // --check exits non-zero when anything was drawn at rest (before or after playing), nothing
 // while playing, or the console never came to rest after the noise stopped.
 #include "CpuClocks.h"
-#include "NoisePlayer.h"
+#include "RealtimePlayer.h"
+#include "TestSignals.h"
 #include "RepaintObserver.h"
 
 #include "GuiSession.h"
@@ -22,6 +23,7 @@
 #include "PluginLibrary.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +80,7 @@ std::chrono::milliseconds millis (double seconds) { return std::chrono::millisec
 class Measurement
 {
 public:
-    Measurement (bench::RepaintObserver* watched, const bench::NoisePlayer* audio)
+    Measurement (bench::RepaintObserver* watched, const host::RealtimePlayer* audio)
         : observer (watched), player (audio)
     {
         if (observer != nullptr)
@@ -129,12 +131,12 @@ private:
     Sample sample() const
     {
         return { bench::wallSeconds(), bench::processCpuSeconds(), bench::threadCpuSeconds(), bench::displayServerCpuSeconds(),
-                 player != nullptr ? player->audioThreadSeconds() : 0.0, bench::processSystemCpuSeconds(),
+                 player != nullptr ? player->audioThreadCpuSeconds() : 0.0, bench::processSystemCpuSeconds(),
                  bench::threadVoluntarySwitches() };
     }
 
     bench::RepaintObserver* observer;
-    const bench::NoisePlayer* player;
+    const host::RealtimePlayer* player;
     Sample start {};
     double seconds = 0, systemShare = 0, serverShare = 0, audioShare = 0, mainWakeUps = 0;
     bench::RepaintObserver::Counts counts;
@@ -177,6 +179,21 @@ double waitUntilStill (host::GuiSession& session, bench::RepaintObserver& observ
             return lastDrawing - start;
     }
     return -1.0;
+}
+
+// Stereo noise that swells from about -40 dB to its full -12 dBFS peak and back, a few times
+// over, so the meters, rings and ducking gauge keep moving.
+host::StereoSignal swellingNoise (double rate)
+{
+    constexpr double swellHz = 0.4, seconds = 10.0, twoPi = 6.283185307179586;
+    auto noise = host::makeTestSignal ("noise", rate, static_cast<size_t> (rate * seconds));
+    for (auto& channel : noise)
+        for (size_t i = 0; i < channel.size(); ++i)
+        {
+            const double swell = 0.5 - 0.5 * std::cos (twoPi * swellHz * double (i) / rate);
+            channel[i] *= float (0.02 + 0.98 * swell * swell);
+        }
+    return noise;
 }
 
 // One block of silence carrying a parameter value, as a host sends an automation point.
@@ -251,7 +268,9 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
     measurePowerCycle (instance, session, *observer, controls);
 
     {
-        bench::NoisePlayer player (instance, kBlock, std::make_pair (controls.duck, controls.duckValue));
+        sendValue (instance, controls.duck, controls.duckValue);
+        host::RealtimePlayer player (instance, swellingNoise (instance.sampleRate()), kBlock);
+        player.start();
         session.run (1s); // the meters and rings get going
         {
             Measurement playing (observer.get(), &player);
@@ -262,7 +281,7 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
             playing.print (what);
         }
 
-        player.silence();
+        player.setSilent (true);
         const double stillAfter = waitUntilStill (session, *observer);
         verdict.stillAfterPlaying &= stillAfter >= 0.0;
         if (stillAfter >= 0.0)
@@ -274,7 +293,7 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
         session.run (millis (std::min (options.restSeconds, 5.0)));
         verdict.drewAtRest |= silent.finish().repaints != 0;
         silent.print ("at rest again, silence processed");
-        std::printf ("  audio blocks: %llu, late: %llu\n", (unsigned long long) player.blocks(), (unsigned long long) player.lateBlocks());
+        std::printf ("  audio blocks: %llu, late: %llu\n", (unsigned long long) player.blocksPlayed(), (unsigned long long) player.lateBlocks());
     }
 
     session.close();

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 
@@ -39,8 +40,18 @@ void forEachChild (Display* d, Window w, const std::function<void (Window)>& vis
         XFree (children);
 }
 
-// Windows can come and go while the tree is walked; such errors are not ours to report.
-int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+// The error handler is the whole process's. Errors on an observer's own connection are ignored
+// (windows come and go while it walks and watches the tree); everyone else's go on to the
+// handler that was there before, so a host that counts its X errors still sees them.
+std::atomic<Display*> observedConnection { nullptr };
+XErrorHandler previousHandler = nullptr;
+
+int ignoreObserverErrors (Display* d, XErrorEvent* event)
+{
+    if (d == observedConnection.load() || previousHandler == nullptr)
+        return 0;
+    return previousHandler (d, event);
+}
 } // namespace
 
 std::unique_ptr<RepaintObserver> RepaintObserver::watch (const std::string& title, std::string& error)
@@ -70,7 +81,9 @@ std::unique_ptr<RepaintObserver> RepaintObserver::watch (const std::string& titl
         return nullptr;
     }
 
-    XSetErrorHandler (&ignoreErrors);
+    observedConnection = d;
+    if (const auto before = XSetErrorHandler (&ignoreObserverErrors); before != &ignoreObserverErrors)
+        previousHandler = before;
 
     // Children are listed bottom to top: the last match is the newest window.
     forEachChild (d, DefaultRootWindow (d), [&] (Window w)

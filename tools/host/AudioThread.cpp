@@ -20,7 +20,8 @@ AudioThread::~AudioThread()
 
 void AudioThread::run (const std::function<void()>& job)
 {
-    start (job);
+    // A reference: copying the caller's job could allocate, and free on the audio thread.
+    start (std::cref (job));
     wait();
 }
 

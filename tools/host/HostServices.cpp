@@ -281,18 +281,18 @@ std::chrono::steady_clock::time_point HostServices::fireDueTimers()
         lookUpPluginExtensions();
 
         // Copy the ids first: a timer callback may register or unregister timers.
-        std::vector<clap_id> due;
+        dueTimers.clear();
         for (auto& timer : registeredTimers)
         {
             if (timer.due <= now)
             {
-                due.push_back (timer.id);
+                dueTimers.push_back (timer.id);
                 timer.due = now + std::chrono::milliseconds (timer.periodMs);
             }
         }
 
         if (pluginTimerSupport != nullptr && pluginTimerSupport->on_timer != nullptr)
-            for (auto id : due)
+            for (auto id : dueTimers)
             {
                 ++timerCallbackCount;
                 pluginTimerSupport->on_timer (attachedPlugin, id);
@@ -326,14 +326,13 @@ bool HostServices::waitAndServeDescriptors (std::chrono::steady_clock::time_poin
     const bool canServe = pluginFdSupport != nullptr && pluginFdSupport->on_fd != nullptr;
 
     polled.clear();
-    for (const auto& watched : watchedDescriptors)
-    {
-        if (! canServe)
-            break;
-        const auto events = static_cast<short> (((watched.flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0)
-                                                | ((watched.flags & CLAP_POSIX_FD_WRITE) != 0 ? POLLOUT : 0));
-        polled.push_back ({ watched.fd, events, 0 });
-    }
+    if (canServe)
+        for (const auto& watched : watchedDescriptors)
+        {
+            const auto events = static_cast<short> (((watched.flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0)
+                                                    | ((watched.flags & CLAP_POSIX_FD_WRITE) != 0 ? POLLOUT : 0));
+            polled.push_back ({ watched.fd, events, 0 });
+        }
     const auto ownFrom = polled.size();
     if (wakeUpFd >= 0)
         polled.push_back ({ wakeUpFd, POLLIN, 0 });

@@ -153,6 +153,7 @@ private:
     HostOptions options;
     std::vector<WatchedDescriptor> watchedDescriptors;
     std::vector<pollfd> polled;
+    std::vector<clap_id> dueTimers;
     uint64_t fdCallbackCount = 0;
     uint64_t timerCallbackCount = 0;
     int wakeUpFd = -1; // an eventfd: written by any thread that needs the main loop to run

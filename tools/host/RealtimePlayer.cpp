@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <time.h>
 
 namespace quorvel::host
 {
@@ -59,6 +60,9 @@ void RealtimePlayer::play()
                 peak = std::max (peak, std::abs (samples[i]));
         }
         outputPeak = peak;
+        timespec cpu {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &cpu);
+        audioCpuSeconds = static_cast<double> (cpu.tv_sec) + static_cast<double> (cpu.tv_nsec) * 1.0e-9;
         ++blocks;
 
         due += blockTime;

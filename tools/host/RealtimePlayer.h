@@ -32,6 +32,8 @@ public:
     uint64_t lateBlocks() const noexcept { return late.load(); }
     // The largest output sample of the last block.
     float lastOutputPeak() const noexcept { return outputPeak.load(); }
+    // CPU seconds the audio thread had used at the end of the last block.
+    double audioThreadCpuSeconds() const noexcept { return audioCpuSeconds.load(); }
 
 private:
     void play();
@@ -45,5 +47,6 @@ private:
     std::atomic<bool> running { false }, silent { false };
     std::atomic<uint64_t> blocks { 0 }, late { 0 };
     std::atomic<float> outputPeak { 0.0f };
+    std::atomic<double> audioCpuSeconds { 0.0 };
 };
 } // namespace quorvel::host
