@@ -55,6 +55,7 @@ const clap_host_params_t HostServices::paramsExtension {
     {
         auto& services = self (h);
         ++services.flushRequestCount;
+        services.flushRequested = true;
         services.wakeMainLoop();
     }
 };

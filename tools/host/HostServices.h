@@ -78,6 +78,8 @@ public:
     std::vector<std::string> requestedExtensions() const;
 
     int flushRequests() const noexcept { return flushRequestCount.load(); }
+    // Main thread: whether a flush was asked for since the last call; clears the request.
+    bool takeFlushRequest() noexcept { return flushRequested.exchange (false); }
     int restartRequests() const noexcept { return restartRequestCount.load(); }
     int processRequests() const noexcept { return processRequestCount.load(); }
     int stateDirtyMarks() const noexcept { return dirtyCount.load(); }
@@ -142,7 +144,7 @@ private:
     std::atomic<int> flushRequestCount { 0 }, restartRequestCount { 0 }, processRequestCount { 0 },
         dirtyCount { 0 }, latencyChangeCount { 0 }, tailChangeCount { 0 }, paramRescanCount { 0 },
         paramClearCount { 0 }, guiClosedCount { 0 };
-    std::atomic<bool> callbackRequested { false };
+    std::atomic<bool> callbackRequested { false }, flushRequested { false };
 
     std::vector<std::pair<uint32_t, uint32_t>> resizes;
     std::function<bool (uint32_t, uint32_t)> resizeHandler;

@@ -166,11 +166,10 @@ void PluginInstance::flushParams (const InputEventList& in, OutputEventRecorder&
 
 void PluginInstance::serviceFlushRequests()
 {
-    const int requests = services->flushRequests();
-    if (requests == answeredFlushRequests || streaming.load())
+    // While a player streams, its process calls take the edits.
+    if (streaming.load() || ! services->takeFlushRequest())
         return;
 
-    answeredFlushRequests = requests;
     const auto* ext = extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     if (ext == nullptr)
         return;

@@ -96,7 +96,6 @@ public:
     // told to stop); waitForAudioThread joins it. Only one job runs at a time.
     void startOnAudioThread (std::function<void()> job);
     void waitForAudioThread();
-    bool isStreaming() const noexcept { return streaming.load(); }
 
     // Channel buffers of the ports, sized for the active maximum block.
     uint32_t inputPortCount() const noexcept { return static_cast<uint32_t> (inputs.size()); }
@@ -142,7 +141,6 @@ private:
     OutputEventRecorder discardedOutput { 1024 };
     OutputEventRecorder flushOutput { 1024 };
     ReceivedEventLog received;
-    int answeredFlushRequests = 0;
     std::atomic<bool> streaming { false };
 };
 } // namespace quorvel::host
