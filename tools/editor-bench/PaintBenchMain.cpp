@@ -47,6 +47,8 @@ public:
         editor.reset();
     }
 
+    juce::Rectangle<int> pixels() const { return image.getBounds(); }
+
     FrameTime paint()
     {
         const Stopwatch stopwatch;
@@ -186,7 +188,7 @@ int main (int argc, char** argv)
     for (const float scale : { 1.0f, 2.0f })
     {
         OffscreenConsole console (scale);
-        std::printf ("scale %.0f (%d x %d pixels)\n", double (scale), juce::roundToInt (900 * scale), juce::roundToInt (460 * scale));
+        std::printf ("scale %.0f (%d x %d pixels)\n", double (scale), console.pixels().getWidth(), console.pixels().getHeight());
 
         paintAtRest (console, frames).print ("lit, at rest: paint");
         if (scale == 1.0f)
