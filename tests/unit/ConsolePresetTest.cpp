@@ -286,7 +286,7 @@ TEST_F (ConsolePreset, HoveringBrightensTheTextAndChevron)
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
 
-    auto image = [this] { return selector().createComponentSnapshot (selector().getLocalBounds(), false, 2.0f); };
+    auto image = [this] { return renderAlone (selector(), 2.0f); };
     auto moveTo = [peer, &editor] (juce::Point<float> consolePoint)
     {
         // The framework asks the X server where the pointer is, so it is moved there too.

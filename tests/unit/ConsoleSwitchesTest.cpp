@@ -174,7 +174,7 @@ TEST_F (ConsoleSwitches, TitlesHelpAndCursors)
 // The switch alone rendered offscreen at `scale`.
 juce::Image switchImage (ConsoleContent& console, float scale = 2.0f)
 {
-    return console.modSwitch.createComponentSnapshot (console.modSwitch.getLocalBounds(), false, scale);
+    return renderAlone (console.modSwitch, scale);
 }
 
 TEST_F (ConsoleSwitches, TheSwitchLedGlowsOnlyWhileModulationIsOnAndTheConsoleIsLit)
@@ -211,10 +211,7 @@ TEST_F (ConsoleSwitches, TheSwitchLedGlowsOnlyWhileModulationIsOnAndTheConsoleIs
 TEST_F (ConsoleSwitches, ThePowerButtonStaysFullyOpaqueWhileTheConsoleFades)
 {
     auto& console = fixture.console();
-    auto button = [&console] (float scale)
-    {
-        return console.powerButton.createComponentSnapshot (console.powerButton.getLocalBounds(), false, scale);
-    };
+    auto button = [&console] (float scale) { return renderAlone (console.powerButton, scale); };
 
     for (const float scale : { 1.0f, 2.0f })
     {

@@ -322,13 +322,10 @@ TEST_F (TailDrawing, DecayTextDrawnWhilePoweredOff)
     {
         const auto image = renderAlone (tail(), pixelsPerUnit);
         const auto plot = pixelArea (kTailPlotRect.toRectangle().expanded (2.0f) - tail().getPosition().toFloat(), pixelsPerUnit);
-        const auto text = pixelArea (kTailTextArea.toRectangle() - tail().getPosition().toFloat(), pixelsPerUnit);
+        const auto text = kTailTextArea.toRectangle() - tail().getPosition().toFloat();
 
         EXPECT_TRUE (isTransparent (image.getClippedImage (plot))) << pixelsPerUnit;
-        int textPixels = 0;
-        for (int y = text.getY(); y < text.getBottom(); ++y)
-            for (int x = text.getX(); x < text.getRight(); ++x)
-                textPixels += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        const int textPixels = countPixelsWhere (image, text, pixelsPerUnit, [] (juce::Colour c) { return c.getAlpha() > 128; });
         EXPECT_GT (textPixels, 20 * pixelsPerUnit * pixelsPerUnit) << pixelsPerUnit;
     }
 
@@ -348,8 +345,7 @@ TEST_F (TailDrawing, EnvelopeFadesAsOneLayerTextStays)
     tail().powerUp = &fixture.console().powerUp;
 
     const auto origin = tail().getPosition().toFloat();
-    const auto text = pixelArea (kTailTextArea.toRectangle() - origin, scale);
-    EXPECT_EQ (countDifferingPixels (full, faded, text), 0);
+    EXPECT_EQ (countChangedPixels (full, faded, kTailTextArea.toRectangle() - origin, scale), 0);
 
     // An opaque slice pixel comes out at half opacity.
     const float sliceX = kTailPlotRect.x + 2.3f * 10.0f;
