@@ -98,6 +98,34 @@ namespace
 {
 using namespace quorvel;
 
+// Counts this thread's allocations and locks from construction until `stop` (or the end of
+// the scope).
+class CountingScope
+{
+public:
+    struct Counts
+    {
+        long allocations, locks;
+    };
+
+    CountingScope()
+    {
+        allocationCount = 0;
+        lockCount = 0;
+        counting = true;
+    }
+    ~CountingScope() { counting = false; }
+
+    CountingScope (const CountingScope&) = delete;
+    CountingScope& operator= (const CountingScope&) = delete;
+
+    Counts stop()
+    {
+        counting = false;
+        return { allocationCount, lockCount };
+    }
+};
+
 struct RefuseLargeAllocations
 {
     // Far larger than anything but a delay line (at 48 kHz the shortest long line is 128 KiB).
@@ -151,11 +179,9 @@ TEST (ClapHostServices, WithoutTheHostsThreadCheckTheMainThreadIsToldApartWithou
     bool onOtherThread = true;
     long locks = -1;
     std::thread ([&] {
-        lockCount = 0;
-        counting = true;
+        CountingScope scope;
         onOtherThread = services.isMainThread();
-        counting = false;
-        locks = lockCount;
+        locks = scope.stop().locks;
     }).join();
 
     EXPECT_FALSE (onOtherThread);
@@ -209,12 +235,10 @@ TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocat
     // The counters see what they are meant to: one mutex taken while counting counts once.
     {
         std::mutex probe;
-        lockCount = 0;
-        counting = true;
+        CountingScope scope;
         probe.lock();
         probe.unlock();
-        counting = false;
-        ASSERT_EQ (lockCount, 1);
+        ASSERT_EQ (scope.stop().locks, 1);
     }
 
     const auto* params = static_cast<const clap_plugin_params_t*> (instance.plugin()->get_extension (instance.plugin(), CLAP_EXT_PARAMS));
@@ -224,9 +248,7 @@ TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocat
     instance.runOnAudioThread ([&] {
         const auto* clapPlugin = instance.plugin();
         clapPlugin->start_processing (clapPlugin);
-        allocationCount = 0;
-        lockCount = 0;
-        counting = true;
+        CountingScope scope;
 
         for (int b = 0; b < blocks; ++b)
         {
@@ -251,9 +273,9 @@ TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocat
             clapPlugin->process (clapPlugin, &block);
         }
 
-        counting = false;
-        allocations = allocationCount;
-        locks = lockCount;
+        const auto counts = scope.stop();
+        allocations = counts.allocations;
+        locks = counts.locks;
         clapPlugin->stop_processing (clapPlugin);
     });
 
