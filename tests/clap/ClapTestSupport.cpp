@@ -48,7 +48,7 @@ std::unique_ptr<host::PluginInstance> LoadedPlugin::makeInstance (host::HostOpti
 
 void ClapInstanceTest::SetUp()
 {
-    instance = plugin.makeInstance();
+    instance = plugin.makeInstance (hostOptions());
     ASSERT_NE (instance, nullptr);
 }
 

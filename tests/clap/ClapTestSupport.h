@@ -43,6 +43,9 @@ class ClapInstanceTest : public ::testing::Test
 protected:
     void SetUp() override;
 
+    // What the host offers the instance; a fixture for another kind of host overrides it.
+    virtual host::HostOptions hostOptions() const { return {}; }
+
     LoadedPlugin plugin;
     std::unique_ptr<host::PluginInstance> instance;
 };

@@ -25,10 +25,8 @@ bool haveDisplay()
 
 void EditorTest::SetUp()
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
-    instance = plugin.makeInstance();
-    ASSERT_NE (instance, nullptr);
+    REQUIRE_DISPLAY();
+    ClapInstanceTest::SetUp();
 }
 
 double toWindowLength (const host::GuiSession& session, double consoleLength)

@@ -13,14 +13,16 @@ namespace quorvel::test
 {
 bool haveDisplay();
 
+// Ends the current test as skipped when there is no X display to open the editor on.
+#define REQUIRE_DISPLAY()                 \
+    if (! ::quorvel::test::haveDisplay()) \
+        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)"
+
 // A fresh instance of the built plug-in for each editor test; skipped without a display.
-class EditorTest : public ::testing::Test
+class EditorTest : public ClapInstanceTest
 {
 protected:
     void SetUp() override;
-
-    LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
 };
 
 // The console's design size: every position below is in these units.

@@ -364,8 +364,7 @@ INSTANTIATE_TEST_SUITE_P (HostScales, ClapEditorAtHostScale, ::testing::Values (
 // it paints, and shows a parameter the host changes once its timer has run.
 TEST (ThirdPartyEditor, ZamCompPaintsAndFollowsTheHostOnItsTimer)
 {
-    if (! test::haveDisplay())
-        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
+    REQUIRE_DISPLAY();
     test::LoadedPlugin zam ("/usr/lib/clap/ZamComp.clap");
     auto instance = zam.makeInstance();
     ASSERT_NE (instance, nullptr);
