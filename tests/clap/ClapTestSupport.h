@@ -56,6 +56,12 @@ class ClapInstanceTestWithParam : public ClapInstanceTest, public ::testing::Wit
 {
 };
 
+// The framework's XML state block, as the plug-in saves and loads it: the magic "VC2!", the
+// text's length (32 bits, little-endian), the text and a zero byte.
+std::vector<uint8_t> xmlStateBlock (const std::string& text);
+// The text of such a block; empty when the block is too short to hold one.
+std::string xmlStateText (const std::vector<uint8_t>& block);
+
 // Stereo noise of `frames` frames at `rate`.
 host::AudioData noise (double rate, size_t frames);
 

@@ -256,36 +256,13 @@ std::string saveScreenshot (const Capture& image, const std::string& name)
     return path;
 }
 
-namespace
-{
-// The framework's XML state block: a magic number, the text's length, the text and a zero byte.
-constexpr size_t kXmlHeaderSize = 8;
-
-std::string stateText (const std::vector<uint8_t>& state)
-{
-    if (state.size() <= kXmlHeaderSize)
-        return {};
-    return std::string (state.begin() + kXmlHeaderSize, state.end() - 1);
-}
-
-std::vector<uint8_t> withStateText (const std::vector<uint8_t>& original, const std::string& text)
-{
-    std::vector<uint8_t> state (kXmlHeaderSize + text.size() + 1, 0);
-    std::memcpy (state.data(), original.data(), 4);
-    const auto length = static_cast<uint32_t> (text.size());
-    std::memcpy (state.data() + 4, &length, sizeof (length)); // little-endian, as written
-    std::memcpy (state.data() + kXmlHeaderSize, text.data(), text.size());
-    return state;
-}
-} // namespace
-
 std::optional<double> savedProperty (host::PluginInstance& instance, const std::string& name)
 {
     std::vector<uint8_t> state;
     if (! instance.saveState (state))
         return std::nullopt;
 
-    const auto text = stateText (state);
+    const auto text = xmlStateText (state);
     const auto key = " " + name + "=\"";
     const auto at = text.find (key);
     if (at == std::string::npos)
@@ -299,7 +276,7 @@ std::vector<uint8_t> stateWithUiScale (host::PluginInstance& instance, double ui
     if (! instance.saveState (state))
         return {};
 
-    auto text = stateText (state);
+    auto text = xmlStateText (state);
     const std::string key = " uiScale=\"";
     const auto at = text.find (key);
     if (at == std::string::npos)
@@ -308,7 +285,7 @@ std::vector<uint8_t> stateWithUiScale (host::PluginInstance& instance, double ui
     char value[32];
     std::snprintf (value, sizeof (value), "%g", uiScale);
     text.replace (at + key.size(), valueEnd - (at + key.size()), value);
-    return withStateText (state, text);
+    return xmlStateBlock (text);
 }
 
 double paramValue (host::PluginInstance& instance, const char* paramId)
