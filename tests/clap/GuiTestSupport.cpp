@@ -29,10 +29,14 @@ void EditorTest::SetUp()
     ClapInstanceTest::SetUp();
 }
 
+namespace
+{
+// A console length in the window's pixels.
 double toWindowLength (const host::GuiSession& session, double consoleLength)
 {
     return consoleLength * session.width() / kConsoleWidth;
 }
+} // namespace
 
 WindowPoint toWindow (const host::GuiSession& session, double consoleX, double consoleY)
 {

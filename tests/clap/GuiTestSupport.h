@@ -27,7 +27,6 @@ protected:
 
 // The console's design size: every position below is in these units.
 inline constexpr double kConsoleWidth = 900.0;
-inline constexpr double kConsoleHeight = 460.0;
 
 // A console position in the host window's pixels (the console fills the window, scaled by width).
 struct WindowPoint
@@ -35,8 +34,6 @@ struct WindowPoint
     int x = 0, y = 0;
 };
 WindowPoint toWindow (const host::GuiSession& session, double consoleX, double consoleY);
-// A console length in the window's pixels.
-double toWindowLength (const host::GuiSession& session, double consoleLength);
 
 // Runs xdotool with `arguments` while the session's main loop keeps running (as it does for a
 // user at a real host), then goes on running it for `settle`. False when xdotool failed.

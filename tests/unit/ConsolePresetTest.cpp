@@ -23,22 +23,12 @@ protected:
 
     gui::console::ConsolePreset& selector() { return fixture.console().presetDisplay; }
 
-    void pressAt (float consoleX, juce::ModifierKeys mods = leftButton)
-    {
-        auto& s = selector();
-        s.mouseDown (mouseEventAt (s, { consoleX, 33.0f }, mods));
-        s.mouseUp (mouseEventAt (s, { consoleX, 33.0f }, mods.withoutMouseButtons()));
-    }
+    void pressAt (float consoleX, juce::ModifierKeys mods = leftButton) { click (selector(), { consoleX, 33.0f }, mods); }
 
     int current() { return fixture.processor->getCurrentProgram(); }
 
     EditorFixture fixture;
 };
-
-// The menu opens as a window of its own: only with a display.
-#define REQUIRE_DISPLAY()                                   \
-    if (! hasDisplay())                                     \
-        GTEST_SKIP() << "no X display (run under xvfb-run)"
 
 TEST_F (ConsolePreset, TheEndsStepThroughTheProgramsAndWrap)
 {

@@ -3,6 +3,8 @@
 // Shared set-up for the editor tests: a processor with its editor, ticks of the editor's
 // timer, offscreen snapshots and pixel counts on them, real mouse events in console units,
 // and repaint counting.
+#include "ReverbTestSupport.h"
+
 #include "gui/QuorvelVerbEditor.h"
 #include "processor/QuorvelVerbProcessor.h"
 
@@ -69,6 +71,9 @@ public:
     juce::RangedAudioParameter& parameter (const char* id) { return *processor->apvts.getParameter (id); }
 
     void setNormalised (const char* id, float value) { parameter (id).setValueNotifyingHost (value); }
+
+    // A value in the parameter's own units (seconds, Hz, ...).
+    void setInUnits (const char* id, float value) { reverbtest::setParameter (*processor, id, value); }
 
     void tick (int count = 1)
     {
@@ -173,6 +178,14 @@ inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModif
 inline const juce::ModifierKeys leftButtonShift { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
 inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 inline const juce::ModifierKeys noButtons {};
+
+// A press and release at a console position, as the framework delivers them to `target`.
+inline void click (juce::Component& target, juce::Point<float> consolePosition, juce::ModifierKeys mods = leftButton,
+                   int clicks = 1)
+{
+    target.mouseDown (mouseEventAt (target, consolePosition, mods, clicks));
+    target.mouseUp (mouseEventAt (target, consolePosition, mods.withoutMouseButtons(), clicks));
+}
 
 inline juce::MouseWheelDetails wheel (float deltaX, float deltaY, bool reversed = false, bool smooth = false)
 {

@@ -90,4 +90,9 @@ inline bool hasDisplay()
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
            && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
+
+// Ends the current test as skipped without an X display (windows and menus need one).
+#define REQUIRE_DISPLAY()                   \
+    if (! ::quorvel::testing::hasDisplay()) \
+        GTEST_SKIP() << "no X display (run under xvfb-run)"
 } // namespace quorvel::testing

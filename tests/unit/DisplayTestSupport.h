@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers for the display tests: pixels of a widget rendered alone, transparency, the
-// orange of display light, parameters set in their own units.
+// orange of display light.
 #include "ConsoleTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,10 +31,5 @@ inline bool isTransparent (const juce::Image& image)
 inline bool looksOrange (juce::Colour c)
 {
     return c.getRed() > 150 && c.getRed() > c.getBlue() + 80 && c.getRed() >= c.getGreen();
-}
-
-inline void setInUnits (juce::RangedAudioParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
 }
 } // namespace quorvel::testing

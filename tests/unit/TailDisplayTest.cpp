@@ -141,7 +141,7 @@ TEST (TailSnapshot, TickRepaintsOnceForEachChangedParameter)
         EXPECT_EQ (repaints.take(), 0);
     }
 
-    setInUnits (fixture.parameter ("damping"), 2500.0f);
+    fixture.setInUnits ("damping", 2500.0f);
     fixture.tick();
     EXPECT_FLOAT_EQ (tail.shape.dampingHz, 2500.0f);
 }
@@ -149,10 +149,10 @@ TEST (TailSnapshot, TickRepaintsOnceForEachChangedParameter)
 TEST (TailSnapshot, ReadShapeTakesEachValueInItsUnits)
 {
     EditorFixture fixture;
-    setInUnits (fixture.parameter ("predelay"), 125.0f);
-    setInUnits (fixture.parameter ("decay"), 7.5f);
-    setInUnits (fixture.parameter ("size"), 1.25f);
-    setInUnits (fixture.parameter ("damping"), 4000.0f);
+    fixture.setInUnits ("predelay", 125.0f);
+    fixture.setInUnits ("decay", 7.5f);
+    fixture.setInUnits ("size", 1.25f);
+    fixture.setInUnits ("damping", 4000.0f);
     fixture.openEditor();
 
     const auto shape = fixture.console().tail.shape;
@@ -265,8 +265,8 @@ protected:
     // The tail alone for a decay time with no predelay, at `scale`.
     juce::Image renderTail (float decaySeconds)
     {
-        setInUnits (fixture.parameter ("decay"), decaySeconds);
-        setInUnits (fixture.parameter ("predelay"), 0.0f);
+        fixture.setInUnits ("decay", decaySeconds);
+        fixture.setInUnits ("predelay", 0.0f);
         fixture.openEditor();
         return renderAlone (tail(), scale);
     }

@@ -58,6 +58,15 @@ inline std::string describeHostEvents (const HostEventLog& log, int parameterInd
     return words.joinIntoString (" ").toStdString();
 }
 
+// The accent of a knob whose arc art gives none (no art, or no opaque pixel).
+inline const juce::Colour kFallbackAccent { 0xFFFF781E };
+
+// A clearly lit arc pixel: bright and orange.
+inline bool looksLit (juce::Colour c)
+{
+    return c.getRed() > 150 && c.getRed() > c.getGreen() + 40 && c.getGreen() > c.getBlue();
+}
+
 // The console rendered twice, with and without one widget: what the widget draws is
 // where the two differ by more than rendering noise.
 struct WidgetContribution
