@@ -231,15 +231,50 @@ double differingShare (const Capture& a, const Capture& b, PixelArea area, int t
     });
 }
 
+namespace
+{
+// Shares of orange above which an arc glows, and below which it is dark.
+constexpr double kLitDialShare = 0.05;
+constexpr double kLitMixShare = 0.02;
+constexpr double kDarkShare = 0.002;
+// Mean brightness of the power button's area while it shows.
+constexpr double kVisiblePowerBrightness = 20.0;
+} // namespace
+
+ConsoleAreas consoleAreas (const host::GuiSession& session)
+{
+    return { toWindowArea (session, 58, 110, 264, 257), toWindowArea (session, 356, 89, 102, 99),
+             toWindowArea (session, 775, 12, 43, 42) };
+}
+
+::testing::AssertionResult showsLit (const Capture& image, const ConsoleAreas& areas)
+{
+    const auto dial = orangeShare (image, areas.dial), mix = orangeShare (image, areas.mix);
+    if (dial > kLitDialShare && mix > kLitMixShare)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not lit: orange share of the dial " << dial << " (lit above " << kLitDialShare
+                                         << "), of the mix knob " << mix << " (lit above " << kLitMixShare << ")";
+}
+
+::testing::AssertionResult showsDark (const Capture& image, const ConsoleAreas& areas)
+{
+    const auto dial = orangeShare (image, areas.dial), mix = orangeShare (image, areas.mix);
+    const auto power = meanBrightness (image, areas.power);
+    if (dial < kDarkShare && mix < kDarkShare && power > kVisiblePowerBrightness)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not dark: orange share of the dial " << dial << " and of the mix knob " << mix
+                                         << " (dark below " << kDarkShare << "), power button brightness " << power
+                                         << " (shows above " << kVisiblePowerBrightness << ")";
+}
+
 std::optional<Capture> waitForMidSweep (host::GuiSession& session)
 {
-    const auto dial = toWindowArea (session, 58, 110, 264, 257);
-    const auto mix = toWindowArea (session, 356, 89, 102, 99);
+    const auto areas = consoleAreas (session);
     for (int attempt = 0; attempt < 40; ++attempt)
     {
         session.run (std::chrono::milliseconds (15));
         auto frame = capture (session);
-        if (orangeShare (frame, mix) > 0.02 && orangeShare (frame, dial) < 0.002)
+        if (orangeShare (frame, areas.mix) > kLitMixShare && orangeShare (frame, areas.dial) < kDarkShare)
             return frame;
     }
     return std::nullopt;

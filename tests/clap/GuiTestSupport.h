@@ -79,6 +79,19 @@ double orangeShare (const Capture& image, PixelArea area);
 // Share of pixels in an area where the two captures differ by more than `tolerance` in a channel.
 double differingShare (const Capture& a, const Capture& b, PixelArea area, int tolerance = 24);
 
+// The window areas whose look tells the console's state: the decay dial, the mix knob and the
+// power button.
+struct ConsoleAreas
+{
+    PixelArea dial, mix, power;
+};
+ConsoleAreas consoleAreas (const host::GuiSession& session);
+
+// The console lit: the dial's and the mix knob's arcs glow.
+::testing::AssertionResult showsLit (const Capture& image, const ConsoleAreas& areas);
+// The console dark: neither arc glows, and the power button still shows.
+::testing::AssertionResult showsDark (const Capture& image, const ConsoleAreas& areas);
+
 // Right after power is switched on: runs the session until a frame shows the knobs lighting up
 // while the decay dial, last in the sweep, is still dark, and returns that frame (none if no
 // such frame came within about half a second).
