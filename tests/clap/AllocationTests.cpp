@@ -98,6 +98,34 @@ namespace
 {
 using namespace quorvel;
 
+// Counts this thread's allocations and locks from construction until `stop` (or the end of
+// the scope).
+class CountingScope
+{
+public:
+    struct Counts
+    {
+        long allocations, locks;
+    };
+
+    CountingScope()
+    {
+        allocationCount = 0;
+        lockCount = 0;
+        counting = true;
+    }
+    ~CountingScope() { counting = false; }
+
+    CountingScope (const CountingScope&) = delete;
+    CountingScope& operator= (const CountingScope&) = delete;
+
+    Counts stop()
+    {
+        counting = false;
+        return { allocationCount, lockCount };
+    }
+};
+
 struct RefuseLargeAllocations
 {
     // Far larger than anything but a delay line (at 48 kHz the shortest long line is 128 KiB).
@@ -105,13 +133,10 @@ struct RefuseLargeAllocations
     ~RefuseLargeAllocations() { refuseFromBytes = 0; }
 };
 
-TEST (ClapActivation, AFailedAllocationFailsTheActivationAndLeavesItInactive)
-{
-    test::InProcessPlugin plugin;
-    plugin.open();
-    ASSERT_FALSE (HasFatalFailure());
-    auto& instance = plugin.instance;
+using ClapActivation = test::InProcessPluginTest;
 
+TEST_F (ClapActivation, AFailedAllocationFailsTheActivationAndLeavesItInactive)
+{
     {
         RefuseLargeAllocations refuse;
         EXPECT_FALSE (instance->activate (48000.0, 512));
@@ -129,18 +154,15 @@ TEST (ClapActivation, AFailedAllocationFailsTheActivationAndLeavesItInactive)
         EXPECT_FALSE (instance->activate (96000.0, 512));
     }
     EXPECT_FALSE (instance->isActive());
-    plugin.close();
 }
 
 // A host without a thread check: the plug-in tells its main thread (the one that made it) from
 // any other by identity, without a lock, while JUCE's message manager exists as it does inside
 // a host.
-TEST (ClapHostServices, WithoutTheHostsThreadCheckTheMainThreadIsToldApartWithoutALock)
-{
-    test::InProcessPlugin plugin;
-    plugin.open();
-    ASSERT_FALSE (HasFatalFailure());
+using ClapHostServices = test::InProcessPluginTest;
 
+TEST_F (ClapHostServices, WithoutTheHostsThreadCheckTheMainThreadIsToldApartWithoutALock)
+{
     clap_host_t bareHost {};
     bareHost.clap_version = CLAP_VERSION_INIT;
     clap::HostServices services (&bareHost);
@@ -151,28 +173,23 @@ TEST (ClapHostServices, WithoutTheHostsThreadCheckTheMainThreadIsToldApartWithou
     bool onOtherThread = true;
     long locks = -1;
     std::thread ([&] {
-        lockCount = 0;
-        counting = true;
+        CountingScope scope;
         onOtherThread = services.isMainThread();
-        counting = false;
-        locks = lockCount;
+        locks = scope.stop().locks;
     }).join();
 
     EXPECT_FALSE (onOtherThread);
     EXPECT_EQ (locks, 0);
-    plugin.close();
 }
 
 // The audio thread's whole share of a block: queued edits out, host values in (through
 // process and through flush), bypass toggled, the reverb; with the edit queue filled to the
 // brim by the message thread beforehand.
-TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocateOrLock)
+using ClapProcessing = test::InProcessPluginTest;
+
+TEST_F (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocateOrLock)
 {
-    test::InProcessPlugin plugin;
-    plugin.open();
-    ASSERT_FALSE (HasFatalFailure());
-    auto& instance = *plugin.instance;
-    ASSERT_TRUE (instance.activate (48000.0, 512));
+    ASSERT_TRUE (instance->activate (48000.0, 512));
 
     constexpr uint32_t frames = 512;
     constexpr int blocks = 400;
@@ -199,7 +216,7 @@ TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocat
 
     // Edits made on the message thread fill the queue (the host has not drained it yet),
     // ending with a gesture that does not fit whole.
-    auto* mix = plugin.processor->apvts.getParameter (ids::mix);
+    auto* mix = processor->apvts.getParameter (ids::mix);
     for (int i = 0; i < clap::EditQueue::capacity; ++i)
         mix->setValueNotifyingHost ((float) (i % 100) / 100.0f);
     mix->beginChangeGesture();
@@ -209,24 +226,20 @@ TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocat
     // The counters see what they are meant to: one mutex taken while counting counts once.
     {
         std::mutex probe;
-        lockCount = 0;
-        counting = true;
+        CountingScope scope;
         probe.lock();
         probe.unlock();
-        counting = false;
-        ASSERT_EQ (lockCount, 1);
+        ASSERT_EQ (scope.stop().locks, 1);
     }
 
-    const auto* params = static_cast<const clap_plugin_params_t*> (instance.plugin()->get_extension (instance.plugin(), CLAP_EXT_PARAMS));
+    const auto* params = static_cast<const clap_plugin_params_t*> (instance->plugin()->get_extension (instance->plugin(), CLAP_EXT_PARAMS));
     ASSERT_NE (params, nullptr);
 
     long allocations = -1, locks = -1;
-    instance.runOnAudioThread ([&] {
-        const auto* clapPlugin = instance.plugin();
+    instance->runOnAudioThread ([&] {
+        const auto* clapPlugin = instance->plugin();
         clapPlugin->start_processing (clapPlugin);
-        allocationCount = 0;
-        lockCount = 0;
-        counting = true;
+        CountingScope scope;
 
         for (int b = 0; b < blocks; ++b)
         {
@@ -251,9 +264,9 @@ TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocat
             clapPlugin->process (clapPlugin, &block);
         }
 
-        counting = false;
-        allocations = allocationCount;
-        locks = lockCount;
+        const auto counts = scope.stop();
+        allocations = counts.allocations;
+        locks = counts.locks;
         clapPlugin->stop_processing (clapPlugin);
     });
 
@@ -264,7 +277,6 @@ TEST (ClapProcessing, ProcessAndFlushWithAutomationAndAFullEditQueueNeverAllocat
     ASSERT_EQ (out.recorded().size(), (size_t) clap::EditQueue::capacity);
     for (const auto& event : out.recorded())
         EXPECT_TRUE (event.isParamValue());
-    instance.deactivate();
-    plugin.close();
+    instance->deactivate();
 }
 } // namespace

@@ -48,8 +48,31 @@ std::unique_ptr<host::PluginInstance> LoadedPlugin::makeInstance (host::HostOpti
 
 void ClapInstanceTest::SetUp()
 {
-    instance = plugin.makeInstance();
+    instance = plugin.makeInstance (hostOptions());
     ASSERT_NE (instance, nullptr);
+}
+
+namespace
+{
+constexpr size_t kXmlHeaderSize = 8;
+} // namespace
+
+std::vector<uint8_t> xmlStateBlock (const std::string& text)
+{
+    std::vector<uint8_t> block { 'V', 'C', '2', '!' };
+    const auto length = static_cast<uint32_t> (text.size());
+    for (int i = 0; i < 4; ++i)
+        block.push_back (static_cast<uint8_t> (length >> (8 * i)));
+    block.insert (block.end(), text.begin(), text.end());
+    block.push_back (0);
+    return block;
+}
+
+std::string xmlStateText (const std::vector<uint8_t>& block)
+{
+    if (block.size() <= kXmlHeaderSize)
+        return {};
+    return std::string (block.begin() + kXmlHeaderSize, block.end() - 1);
 }
 
 host::AudioData noise (double rate, size_t frames)

@@ -43,6 +43,9 @@ class ClapInstanceTest : public ::testing::Test
 protected:
     void SetUp() override;
 
+    // What the host offers the instance; a fixture for another kind of host overrides it.
+    virtual host::HostOptions hostOptions() const { return {}; }
+
     LoadedPlugin plugin;
     std::unique_ptr<host::PluginInstance> instance;
 };
@@ -52,6 +55,12 @@ template <typename Case>
 class ClapInstanceTestWithParam : public ClapInstanceTest, public ::testing::WithParamInterface<Case>
 {
 };
+
+// The framework's XML state block, as the plug-in saves and loads it: the magic "VC2!", the
+// text's length (32 bits, little-endian), the text and a zero byte.
+std::vector<uint8_t> xmlStateBlock (const std::string& text);
+// The text of such a block; empty when the block is too short to hold one.
+std::string xmlStateText (const std::vector<uint8_t>& block);
 
 // Stereo noise of `frames` frames at `rate`.
 host::AudioData noise (double rate, size_t frames);

@@ -14,13 +14,11 @@
 
 using namespace quorvel;
 
-TEST (ClapConcurrency, AudioAndMessageThreadsWorkAtTheSameTime)
+using ClapConcurrency = test::InProcessPluginTest;
+
+TEST_F (ClapConcurrency, AudioAndMessageThreadsWorkAtTheSameTime)
 {
-    test::InProcessPlugin plugin;
-    plugin.open();
-    ASSERT_FALSE (HasFatalFailure());
-    auto& instance = *plugin.instance;
-    ASSERT_TRUE (instance.activate (48000.0, 256));
+    ASSERT_TRUE (instance->activate (48000.0, 256));
 
     // Host automation for the audio thread, made before it starts.
     std::vector<host::InputEventList> automation (16);
@@ -34,19 +32,19 @@ TEST (ClapConcurrency, AudioAndMessageThreadsWorkAtTheSameTime)
     std::atomic<bool> allFinite { true };
 
     std::thread audioDriver ([&] {
-        instance.runOnAudioThread ([&] {
+        instance->runOnAudioThread ([&] {
             host::OutputEventRecorder out;
             for (size_t b = 0; ! stop.load(); ++b)
             {
                 for (uint32_t i = 0; i < 256; ++i)
-                    instance.inputChannel (0, 0)[i] = instance.inputChannel (0, 1)[i] = std::sin (0.01f * float (b * 256 + i));
+                    instance->inputChannel (0, 0)[i] = instance->inputChannel (0, 1)[i] = std::sin (0.01f * float (b * 256 + i));
 
                 out.clear();
-                instance.processHere (256, &automation[b % automation.size()], &out);
+                instance->processHere (256, &automation[b % automation.size()], &out);
 
                 for (uint32_t c = 0; c < 2; ++c)
                     for (uint32_t i = 0; i < 256; ++i)
-                        if (! std::isfinite (instance.outputChannel (0, c)[i]))
+                        if (! std::isfinite (instance->outputChannel (0, c)[i]))
                             allFinite = false;
                 ++blocks;
             }
@@ -54,8 +52,8 @@ TEST (ClapConcurrency, AudioAndMessageThreadsWorkAtTheSameTime)
     });
 
     std::vector<uint8_t> saved;
-    ASSERT_TRUE (instance.saveState (saved));
-    auto* mix = plugin.processor->apvts.getParameter (ids::mix);
+    ASSERT_TRUE (instance->saveState (saved));
+    auto* mix = processor->apvts.getParameter (ids::mix);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
 
     for (int round = 0; std::chrono::steady_clock::now() < deadline; ++round)
@@ -64,17 +62,17 @@ TEST (ClapConcurrency, AudioAndMessageThreadsWorkAtTheSameTime)
         mix->setValueNotifyingHost (static_cast<float> (round % 10) / 10.0f);
         mix->endChangeGesture();
 
-        plugin.processor->setCurrentProgram (round % plugin.processor->getNumPrograms());
-        instance.paramValue (clap::paramIdHash (ids::decay));
+        processor->setCurrentProgram (round % processor->getNumPrograms());
+        instance->paramValue (clap::paramIdHash (ids::decay));
 
         if (round % 4 == 0)
         {
             std::vector<uint8_t> again;
-            EXPECT_TRUE (instance.saveState (again));
-            EXPECT_TRUE (instance.loadState (round % 8 == 0 ? saved : again));
+            EXPECT_TRUE (instance->saveState (again));
+            EXPECT_TRUE (instance->loadState (round % 8 == 0 ? saved : again));
         }
 
-        instance.host().fireDueTimers();
+        instance->host().fireDueTimers();
     }
 
     stop = true;
@@ -82,6 +80,5 @@ TEST (ClapConcurrency, AudioAndMessageThreadsWorkAtTheSameTime)
 
     EXPECT_GT (blocks.load(), 10);
     EXPECT_TRUE (allFinite.load());
-    instance.deactivate();
-    plugin.close();
+    instance->deactivate();
 }

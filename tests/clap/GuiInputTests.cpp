@@ -188,11 +188,8 @@ TEST_F (ClapEditorInput, PowerButtonFadesTheConsoleOutAndSweepsItBackIn)
 {
     const auto lit = test::capture (*session);
     test::saveScreenshot (lit, "input-lit");
-    const auto dialArea = test::toWindowArea (*session, 58, 110, 264, 257);
-    const auto mixArea = test::toWindowArea (*session, 356, 89, 102, 99);
-    const auto powerArea = test::toWindowArea (*session, 775, 12, 43, 42);
-    ASSERT_GT (test::orangeShare (lit, dialArea), 0.05);
-    ASSERT_GT (test::orangeShare (lit, mixArea), 0.02);
+    const auto areas = test::consoleAreas (*session);
+    ASSERT_TRUE (test::showsLit (lit, areas));
 
     ASSERT_TRUE (test::clickAt (*session, kPowerX, kPowerY));
     EXPECT_EQ (test::paramValue (*instance, "bypass"), 1.0);
@@ -202,10 +199,8 @@ TEST_F (ClapEditorInput, PowerButtonFadesTheConsoleOutAndSweepsItBackIn)
     session->run (400ms);
     const auto bypassed = test::capture (*session);
     test::saveScreenshot (bypassed, "input-bypassed");
-    EXPECT_LT (test::orangeShare (bypassed, dialArea), 0.002);
-    EXPECT_LT (test::orangeShare (bypassed, mixArea), 0.002);
-    EXPECT_GT (test::meanBrightness (bypassed, powerArea), 20.0);
-    EXPECT_GT (test::differingShare (bypassed, lit, powerArea), 0.05) << "the power button shows its off art";
+    EXPECT_TRUE (test::showsDark (bypassed, areas));
+    EXPECT_GT (test::differingShare (bypassed, lit, areas.power), 0.05) << "the power button shows its off art";
 
     // Power on: the knobs light up from the left while the dial, last in the sweep, is still dark.
     ASSERT_TRUE (test::clickAt (*session, kPowerX, kPowerY, 1, 1, 0ms));

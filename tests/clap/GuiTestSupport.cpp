@@ -25,16 +25,18 @@ bool haveDisplay()
 
 void EditorTest::SetUp()
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
-    instance = plugin.makeInstance();
-    ASSERT_NE (instance, nullptr);
+    REQUIRE_DISPLAY();
+    ClapInstanceTest::SetUp();
 }
 
+namespace
+{
+// A console length in the window's pixels.
 double toWindowLength (const host::GuiSession& session, double consoleLength)
 {
     return consoleLength * session.width() / kConsoleWidth;
 }
+} // namespace
 
 WindowPoint toWindow (const host::GuiSession& session, double consoleX, double consoleY)
 {
@@ -229,15 +231,50 @@ double differingShare (const Capture& a, const Capture& b, PixelArea area, int t
     });
 }
 
+namespace
+{
+// Shares of orange above which an arc glows, and below which it is dark.
+constexpr double kLitDialShare = 0.05;
+constexpr double kLitMixShare = 0.02;
+constexpr double kDarkShare = 0.002;
+// Mean brightness of the power button's area while it shows.
+constexpr double kVisiblePowerBrightness = 20.0;
+} // namespace
+
+ConsoleAreas consoleAreas (const host::GuiSession& session)
+{
+    return { toWindowArea (session, 58, 110, 264, 257), toWindowArea (session, 356, 89, 102, 99),
+             toWindowArea (session, 775, 12, 43, 42) };
+}
+
+::testing::AssertionResult showsLit (const Capture& image, const ConsoleAreas& areas)
+{
+    const auto dial = orangeShare (image, areas.dial), mix = orangeShare (image, areas.mix);
+    if (dial > kLitDialShare && mix > kLitMixShare)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not lit: orange share of the dial " << dial << " (lit above " << kLitDialShare
+                                         << "), of the mix knob " << mix << " (lit above " << kLitMixShare << ")";
+}
+
+::testing::AssertionResult showsDark (const Capture& image, const ConsoleAreas& areas)
+{
+    const auto dial = orangeShare (image, areas.dial), mix = orangeShare (image, areas.mix);
+    const auto power = meanBrightness (image, areas.power);
+    if (dial < kDarkShare && mix < kDarkShare && power > kVisiblePowerBrightness)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not dark: orange share of the dial " << dial << " and of the mix knob " << mix
+                                         << " (dark below " << kDarkShare << "), power button brightness " << power
+                                         << " (shows above " << kVisiblePowerBrightness << ")";
+}
+
 std::optional<Capture> waitForMidSweep (host::GuiSession& session)
 {
-    const auto dial = toWindowArea (session, 58, 110, 264, 257);
-    const auto mix = toWindowArea (session, 356, 89, 102, 99);
+    const auto areas = consoleAreas (session);
     for (int attempt = 0; attempt < 40; ++attempt)
     {
         session.run (std::chrono::milliseconds (15));
         auto frame = capture (session);
-        if (orangeShare (frame, mix) > 0.02 && orangeShare (frame, dial) < 0.002)
+        if (orangeShare (frame, areas.mix) > kLitMixShare && orangeShare (frame, areas.dial) < kDarkShare)
             return frame;
     }
     return std::nullopt;
@@ -258,36 +295,13 @@ std::string saveScreenshot (const Capture& image, const std::string& name)
     return path;
 }
 
-namespace
-{
-// The framework's XML state block: a magic number, the text's length, the text and a zero byte.
-constexpr size_t kXmlHeaderSize = 8;
-
-std::string stateText (const std::vector<uint8_t>& state)
-{
-    if (state.size() <= kXmlHeaderSize)
-        return {};
-    return std::string (state.begin() + kXmlHeaderSize, state.end() - 1);
-}
-
-std::vector<uint8_t> withStateText (const std::vector<uint8_t>& original, const std::string& text)
-{
-    std::vector<uint8_t> state (kXmlHeaderSize + text.size() + 1, 0);
-    std::memcpy (state.data(), original.data(), 4);
-    const auto length = static_cast<uint32_t> (text.size());
-    std::memcpy (state.data() + 4, &length, sizeof (length)); // little-endian, as written
-    std::memcpy (state.data() + kXmlHeaderSize, text.data(), text.size());
-    return state;
-}
-} // namespace
-
 std::optional<double> savedProperty (host::PluginInstance& instance, const std::string& name)
 {
     std::vector<uint8_t> state;
     if (! instance.saveState (state))
         return std::nullopt;
 
-    const auto text = stateText (state);
+    const auto text = xmlStateText (state);
     const auto key = " " + name + "=\"";
     const auto at = text.find (key);
     if (at == std::string::npos)
@@ -301,7 +315,7 @@ std::vector<uint8_t> stateWithUiScale (host::PluginInstance& instance, double ui
     if (! instance.saveState (state))
         return {};
 
-    auto text = stateText (state);
+    auto text = xmlStateText (state);
     const std::string key = " uiScale=\"";
     const auto at = text.find (key);
     if (at == std::string::npos)
@@ -310,7 +324,7 @@ std::vector<uint8_t> stateWithUiScale (host::PluginInstance& instance, double ui
     char value[32];
     std::snprintf (value, sizeof (value), "%g", uiScale);
     text.replace (at + key.size(), valueEnd - (at + key.size()), value);
-    return withStateText (state, text);
+    return xmlStateBlock (text);
 }
 
 double paramValue (host::PluginInstance& instance, const char* paramId)

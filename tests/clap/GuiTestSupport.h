@@ -13,19 +13,20 @@ namespace quorvel::test
 {
 bool haveDisplay();
 
+// Ends the current test as skipped when there is no X display to open the editor on.
+#define REQUIRE_DISPLAY()                 \
+    if (! ::quorvel::test::haveDisplay()) \
+        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)"
+
 // A fresh instance of the built plug-in for each editor test; skipped without a display.
-class EditorTest : public ::testing::Test
+class EditorTest : public ClapInstanceTest
 {
 protected:
     void SetUp() override;
-
-    LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
 };
 
 // The console's design size: every position below is in these units.
 inline constexpr double kConsoleWidth = 900.0;
-inline constexpr double kConsoleHeight = 460.0;
 
 // A console position in the host window's pixels (the console fills the window, scaled by width).
 struct WindowPoint
@@ -33,8 +34,6 @@ struct WindowPoint
     int x = 0, y = 0;
 };
 WindowPoint toWindow (const host::GuiSession& session, double consoleX, double consoleY);
-// A console length in the window's pixels.
-double toWindowLength (const host::GuiSession& session, double consoleLength);
 
 // Runs xdotool with `arguments` while the session's main loop keeps running (as it does for a
 // user at a real host), then goes on running it for `settle`. False when xdotool failed.
@@ -79,6 +78,19 @@ double meanBrightness (const Capture& image, PixelArea area);
 double orangeShare (const Capture& image, PixelArea area);
 // Share of pixels in an area where the two captures differ by more than `tolerance` in a channel.
 double differingShare (const Capture& a, const Capture& b, PixelArea area, int tolerance = 24);
+
+// The window areas whose look tells the console's state: the decay dial, the mix knob and the
+// power button.
+struct ConsoleAreas
+{
+    PixelArea dial, mix, power;
+};
+ConsoleAreas consoleAreas (const host::GuiSession& session);
+
+// The console lit: the dial's and the mix knob's arcs glow.
+::testing::AssertionResult showsLit (const Capture& image, const ConsoleAreas& areas);
+// The console dark: neither arc glows, and the power button still shows.
+::testing::AssertionResult showsDark (const Capture& image, const ConsoleAreas& areas);
 
 // Right after power is switched on: runs the session until a frame shows the knobs lighting up
 // while the decay dial, last in the sweep, is still dark, and returns that frame (none if no

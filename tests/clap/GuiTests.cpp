@@ -333,23 +333,18 @@ TEST_P (ClapEditorAtHostScale, ShowsTheConsoleLitBypassedAndMidSweep)
     session.run (std::chrono::milliseconds (600));
 
     const auto name = "scale-" + percent (scale);
-    const auto dial = test::toWindowArea (session, 58, 110, 264, 257);
-    const auto mix = test::toWindowArea (session, 356, 89, 102, 99);
-    const auto power = test::toWindowArea (session, 775, 12, 43, 42);
+    const auto areas = test::consoleAreas (session);
 
     const auto lit = test::capture (session);
     test::saveScreenshot (lit, name + "-lit");
-    EXPECT_GT (test::orangeShare (lit, dial), 0.05);
-    EXPECT_GT (test::orangeShare (lit, mix), 0.02);
+    EXPECT_TRUE (test::showsLit (lit, areas));
 
     const auto bypass = test::clapIdOf ("bypass");
     test::flushValue (*instance, bypass, 1.0);
     session.run (std::chrono::milliseconds (400));
     const auto bypassed = test::capture (session);
     test::saveScreenshot (bypassed, name + "-bypassed");
-    EXPECT_LT (test::orangeShare (bypassed, dial), 0.002);
-    EXPECT_LT (test::orangeShare (bypassed, mix), 0.002);
-    EXPECT_GT (test::meanBrightness (bypassed, power), 20.0);
+    EXPECT_TRUE (test::showsDark (bypassed, areas));
 
     test::flushValue (*instance, bypass, 0.0);
     const auto midSweep = test::waitForMidSweep (session);
@@ -364,8 +359,7 @@ INSTANTIATE_TEST_SUITE_P (HostScales, ClapEditorAtHostScale, ::testing::Values (
 // it paints, and shows a parameter the host changes once its timer has run.
 TEST (ThirdPartyEditor, ZamCompPaintsAndFollowsTheHostOnItsTimer)
 {
-    if (! test::haveDisplay())
-        GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
+    REQUIRE_DISPLAY();
     test::LoadedPlugin zam ("/usr/lib/clap/ZamComp.clap");
     auto instance = zam.makeInstance();
     ASSERT_NE (instance, nullptr);

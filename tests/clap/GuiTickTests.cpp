@@ -22,22 +22,16 @@ std::ostream& operator<< (std::ostream& out, const HostKind& kind)
     return out << kind.name;
 }
 
-class ClapEditorTick : public ::testing::TestWithParam<HostKind>
+class ClapEditorTick : public test::EditorTest, public ::testing::WithParamInterface<HostKind>
 {
 protected:
-    void SetUp() override
+    host::HostOptions hostOptions() const override
     {
-        if (! test::haveDisplay())
-            GTEST_SKIP() << "DISPLAY is not set; the editor tests run under Xvfb (make test)";
         host::HostOptions options;
         options.watchDescriptors = GetParam().watchesDescriptors;
         options.offerTimers = GetParam().firesTimers;
-        instance = plugin.makeInstance (options);
-        ASSERT_NE (instance, nullptr);
+        return options;
     }
-
-    test::LoadedPlugin plugin;
-    std::unique_ptr<host::PluginInstance> instance;
 };
 
 // Runs the session until half a second passes without drawing (ten seconds at most).

@@ -78,12 +78,12 @@ enum class Route
 
 const char* nameOf (Route route) { return route == Route::process ? "process" : "flush while active"; }
 
-class HostValuesOnTheAudioThread : public ::testing::Test, protected test::InProcessPlugin
+class HostValuesOnTheAudioThread : public test::InProcessPluginTest
 {
 protected:
     void SetUp() override
     {
-        open();
+        test::InProcessPluginTest::SetUp();
         if (HasFatalFailure())
             return;
 
@@ -92,8 +92,6 @@ protected:
         instance->host().fireDueTimers();
         instance->host().resetCounters();
     }
-
-    void TearDown() override { close(); }
 
     juce::RangedAudioParameter* parameter (const char* id) const
     {

@@ -25,18 +25,6 @@ std::string repeated (const std::string& piece, size_t count)
     return text;
 }
 
-// The framework's XML state block around `text`.
-std::vector<uint8_t> xmlBlock (const std::string& text)
-{
-    std::vector<uint8_t> block { 'V', 'C', '2', '!' };
-    const auto length = static_cast<uint32_t> (text.size());
-    for (int i = 0; i < 4; ++i)
-        block.push_back (static_cast<uint8_t> (length >> (8 * i)));
-    block.insert (block.end(), text.begin(), text.end());
-    block.push_back (0);
-    return block;
-}
-
 // In the child: a fresh instance refuses the block, changes nothing, and saves afterwards
 // (the state lock is free again). The exit code says which step failed.
 int refusedByAFreshInstance (const std::vector<uint8_t>& block)
@@ -75,23 +63,23 @@ TEST_P (HostileStateBlocks, AreRefusedWithoutCrashingOrHangingTheHost)
 
 INSTANTIATE_TEST_SUITE_P (Blocks, HostileStateBlocks, ::testing::Values (
     // The parser ends a DOCTYPE at its first '>', whatever quotes or brackets say.
-    HostileBlock { "DOCTYPE with a quote before deep nesting", [] { return xmlBlock ("<!DOCTYPE a '>" + repeated ("<a>", 200000)); } },
-    HostileBlock { "DOCTYPE with a bracket before deep nesting", [] { return xmlBlock ("<!DOCTYPE a [" + repeated ("<a>", 200000)); } },
+    HostileBlock { "DOCTYPE with a quote before deep nesting", [] { return test::xmlStateBlock ("<!DOCTYPE a '>" + repeated ("<a>", 200000)); } },
+    HostileBlock { "DOCTYPE with a bracket before deep nesting", [] { return test::xmlStateBlock ("<!DOCTYPE a [" + repeated ("<a>", 200000)); } },
     // A quote outside any value: the parser drops the tag and reads on.
-    HostileBlock { "quote hiding deep nesting", [] { return xmlBlock ("<QuorvelVerb><a '>" + repeated ("<a>", 200000)); } },
+    HostileBlock { "quote hiding deep nesting", [] { return test::xmlStateBlock ("<QuorvelVerb><a '>" + repeated ("<a>", 200000)); } },
     // The parser takes a reference's name up to the next ';', across the closing tags.
     HostileBlock { "reference hiding closing tags", [] {
-        return xmlBlock ("<QuorvelVerb a=\"&x\">" + repeated ("</a>", 100000) + ";\">" + repeated ("<a>", 100500));
+        return test::xmlStateBlock ("<QuorvelVerb a=\"&x\">" + repeated ("</a>", 100000) + ";\">" + repeated ("<a>", 100500));
     } },
     // An instruction inside an element followed by text: the parser loops forever.
-    HostileBlock { "instruction inside the root", [] { return xmlBlock ("<QuorvelVerb><?xml version='1.0'?>x</QuorvelVerb>"); } },
+    HostileBlock { "instruction inside the root", [] { return test::xmlStateBlock ("<QuorvelVerb><?xml version='1.0'?>x</QuorvelVerb>"); } },
     HostileBlock { "100,000 attributes", [] {
         std::string text = "<QuorvelVerb";
         for (int i = 0; i < 100000; ++i)
             text += " a" + std::to_string (i) + "=\"\"";
-        return xmlBlock (text + "/>");
+        return test::xmlStateBlock (text + "/>");
     } },
-    HostileBlock { "64 MiB of elements", [] { return xmlBlock ("<QuorvelVerb>" + repeated ("<PARAM id=\"mix\"/>", 4u << 20) + "</QuorvelVerb>"); } }));
+    HostileBlock { "64 MiB of elements", [] { return test::xmlStateBlock ("<QuorvelVerb>" + repeated ("<PARAM id=\"mix\"/>", 4u << 20) + "</QuorvelVerb>"); } }));
 
 // A scale that is no number counts as none: it loads as 1 and saves as a number.
 TEST (HostileState, AScaleThatIsNoNumberSavesAsOne)
@@ -102,10 +90,10 @@ TEST (HostileState, AScaleThatIsNoNumberSavesAsOne)
 
     for (const auto* scale : { "nan", "inf", "-1e400" })
     {
-        ASSERT_TRUE (instance->loadState (xmlBlock (std::string ("<QuorvelVerb uiScale=\"") + scale + "\"/>"))) << scale;
+        ASSERT_TRUE (instance->loadState (test::xmlStateBlock (std::string ("<QuorvelVerb uiScale=\"") + scale + "\"/>"))) << scale;
         std::vector<uint8_t> saved;
         ASSERT_TRUE (instance->saveState (saved));
-        const std::string text (saved.begin() + 8, saved.end() - 1);
+        const auto text = test::xmlStateText (saved);
         EXPECT_NE (text.find ("uiScale=\"1.0\""), std::string::npos) << scale << ": " << text;
     }
 }

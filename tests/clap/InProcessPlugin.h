@@ -37,4 +37,12 @@ struct InProcessPlugin
     std::unique_ptr<host::PluginInstance> instance;
     QuorvelVerbProcessor* processor = nullptr;
 };
+
+// Each test gets an instance of its own, opened before the test and closed after it.
+class InProcessPluginTest : public ::testing::Test, protected InProcessPlugin
+{
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override { close(); }
+};
 } // namespace quorvel::test

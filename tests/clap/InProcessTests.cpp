@@ -9,11 +9,9 @@ using namespace quorvel;
 
 namespace
 {
-class InProcessClap : public ::testing::Test, protected test::InProcessPlugin
+class InProcessClap : public test::InProcessPluginTest
 {
 protected:
-    void SetUp() override { open(); }
-    void TearDown() override { close(); }
 
     juce::RangedAudioParameter* parameter (const char* id)
     {

@@ -2,9 +2,6 @@
 
 #include "MemoryStreams.h"
 
-#include <algorithm>
-#include <cstring>
-
 using namespace quorvel;
 
 namespace
@@ -95,34 +92,6 @@ TEST_F (ClapState, LoadWhileActiveReachesTheHostAsValues)
     EXPECT_NEAR (out.recorded()[0].value, 0.8, 1e-6);
 }
 
-// A stream that hands out its bytes, then fails: a host's file that cannot be read to the end.
-class FailingStream
-{
-public:
-    FailingStream (std::vector<uint8_t> content, size_t failAt) : bytes (std::move (content)), failPosition (failAt)
-    {
-        stream.ctx = this;
-        stream.read = [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
-        {
-            auto& self = *static_cast<FailingStream*> (s->ctx);
-            if (self.position >= self.failPosition)
-                return -1;
-            const auto count = std::min<uint64_t> (size, self.failPosition - self.position);
-            std::memcpy (buffer, self.bytes.data() + self.position, count);
-            self.position += count;
-            return static_cast<int64_t> (count);
-        };
-    }
-
-    const clap_istream_t* clapStream() const { return &stream; }
-
-private:
-    clap_istream_t stream {};
-    std::vector<uint8_t> bytes;
-    size_t failPosition;
-    size_t position = 0;
-};
-
 // The host hears success only when the state was restored; a block that no reader takes, one
 // far larger than any state and a stream that fails part way report failure and change nothing.
 TEST_F (ClapState, LoadReportsWhetherTheStateWasRestored)
@@ -165,7 +134,8 @@ TEST_F (ClapState, LoadReportsWhetherTheStateWasRestored)
     ASSERT_NE (target, nullptr);
     const auto before = allValues (*target);
     const auto* state = target->extension<clap_plugin_state_t> (CLAP_EXT_STATE);
-    FailingStream failing (saved, saved.size() / 2);
+    host::MemoryInputStream failing (saved);
+    failing.failAfter (saved.size() / 2);
     EXPECT_FALSE (state->load (target->plugin(), failing.clapStream()));
     EXPECT_EQ (allValues (*target), before);
 }

@@ -1,24 +1,15 @@
 // The decay dial in a real console: its hit area, the ball on the rim, and what it draws
 // lit, fading and bypassed, in offscreen snapshots at scales 1 and 2.
 
+#include "LitArcSupport.h"
 #include "WidgetTestSupport.h"
-
-#include "gui/console/ArcProjection.h"
-#include "gui/console/ConsoleGeometry.h"
 
 namespace quorvel::testing
 {
 namespace
 {
 using gui::console::ConsoleDial;
-
-juce::Point<float> onDialRing (float degrees)
-{
-    using namespace gui::console;
-    return projectRimPoint (kDialProjection, kDialFaceCentre.x, kDialFaceCentre.y, kDialFaceRadius, degrees);
-}
-
-bool looksLit (juce::Colour c) { return c.getRed() > 150 && c.getRed() > c.getGreen() + 40 && c.getGreen() > c.getBlue(); }
+using gui::console::onDialRing;
 
 // The value text's box around its anchor (190.247, 239.812), shadow-free but generous.
 const juce::Rectangle<float> kValueTextBox { 190.247f - 40.0f, 239.812f - 14.0f, 80.0f, 30.0f };

@@ -18,15 +18,12 @@ using gui::console::kKnobSpecs;
 using gui::console::kKnobProjection;
 using gui::console::ValueTextParts;
 
-const juce::Colour kFallbackAccent { 0xFFFF781E };
 
 juce::Point<float> onRing (const KnobSpec& spec, float degrees)
 {
     return gui::console::projectRimPoint (kKnobProjection, spec.faceCentre.x, spec.faceCentre.y, spec.faceRadius, degrees);
 }
 
-// A clearly lit arc pixel: bright and orange.
-bool looksLit (juce::Colour c) { return c.getRed() > 150 && c.getRed() > c.getGreen() + 40 && c.getGreen() > c.getBlue(); }
 
 // The boxes around a knob's number and unit texts (shadows included), console units.
 juce::Rectangle<float> textBox (float x, float y, float size)
@@ -173,9 +170,9 @@ TEST (ConsoleKnobAccent, AveragesTheOpaquePixelsAtEverySecondColumnAndRow)
     };
 
     const Case cases[] {
-        { "transparent", {}, 0xFFFF781E },
+        { "transparent", {}, kFallbackAccent.getARGB() },
         { "one opaque pixel", { { 2, 2, 0xFF102030 } }, 0xFF102030 },
-        { "odd columns and rows are not sampled", { { 1, 0, 0xFFFFFFFF }, { 0, 1, 0xFFFFFFFF }, { 3, 3, 0xFFFFFFFF } }, 0xFFFF781E },
+        { "odd columns and rows are not sampled", { { 1, 0, 0xFFFFFFFF }, { 0, 1, 0xFFFFFFFF }, { 3, 3, 0xFFFFFFFF } }, kFallbackAccent.getARGB() },
         { "alpha 200 does not count, 201 does", { { 0, 0, 0xC8FFFFFF }, { 4, 4, 0xC9646464 } }, 0xFF646464 },
         { "the mean is truncated", { { 0, 0, 0xFF0A0A0A }, { 2, 0, 0xFF0B0B0B } }, 0xFF0A0A0A },
         { "channels averaged apart", { { 0, 0, 0xFF00FF00 }, { 4, 0, 0xFFFF0000 }, { 0, 4, 0xFF0000FF }, { 4, 4, 0xFF000000 } }, 0xFF3F3F3F },

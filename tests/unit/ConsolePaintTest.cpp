@@ -9,30 +9,10 @@
 
 #include <unistd.h>
 
-#include <functional>
-
 namespace
 {
 using namespace quorvel;
 using namespace quorvel::testing;
-
-// Device pixels (x, y) of a box of console units in an image rendered at `scale` that pass a test.
-int countWhere (const juce::Image& image, juce::Rectangle<float> consoleBox, float scale,
-                const std::function<bool (int, int)>& test)
-{
-    const auto box = (consoleBox * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
-    int n = 0;
-    for (int y = box.getY(); y < box.getBottom(); ++y)
-        for (int x = box.getX(); x < box.getRight(); ++x)
-            n += test (x, y) ? 1 : 0;
-    return n;
-}
-
-int countPixels (const juce::Image& image, juce::Rectangle<float> consoleBox, float scale,
-                 const std::function<bool (juce::Colour)>& test)
-{
-    return countWhere (image, consoleBox, scale, [&] (int x, int y) { return test (image.getPixelAt (x, y)); });
-}
 
 // The glowing orange of a lit arc.
 bool isLitOrange (juce::Colour c)
@@ -40,22 +20,21 @@ bool isLitOrange (juce::Colour c)
     return c.getRed() > 200 && c.getRed() > c.getGreen() + 70 && c.getBlue() < 100;
 }
 
+// The near-white of printed text.
+bool isLightText (juce::Colour c)
+{
+    return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150;
+}
+
 // Pixels of a rendering that differ clearly from the background art, in a box.
 int countOverBackground (const juce::Image& image, juce::Rectangle<float> consoleBox, float scale)
 {
     const auto background = gui::getScaledArt ("background", 900.0f, 460.0f, scale);
-    return countWhere (image, consoleBox, scale, [&] (int x, int y)
-                       {
-                           const auto a = image.getPixelAt (x, y), b = background.getPixelAt (x, y);
-                           return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                                      + std::abs (a.getBlue() - b.getBlue()) > 60;
-                       });
-}
-
-// Pixels that differ at all between two renderings, in a box.
-int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> consoleBox, float scale)
-{
-    return countWhere (a, consoleBox, scale, [&] (int x, int y) { return a.getPixelAt (x, y) != b.getPixelAt (x, y); });
+    return countPixelPairsWhere (image, background, consoleBox, scale, [] (juce::Colour a, juce::Colour b)
+                                 {
+                                     return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                                                + std::abs (a.getBlue() - b.getBlue()) > 60;
+                                 });
 }
 
 using gui::console::KnobSpec;
@@ -137,8 +116,7 @@ TEST (ConsolePaint, TheVersionTextIsDrawn)
         SCOPED_TRACE (scale);
         const auto image = fixture.snapshot (scale);
         const juce::Rectangle<float> text { 722.0f, 28.0f, 32.0f, 10.0f };
-        const auto light = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150; };
-        EXPECT_GT (countPixels (image, text, scale, light), 8 * scale * scale);
+        EXPECT_GT (countPixelsWhere (image, text, scale, isLightText), 8 * scale * scale);
         EXPECT_GT (countOverBackground (image, text, scale), 8 * scale * scale);
         // Centred on x 738: as much ink left as right of it.
         const int left = countOverBackground (image, { 722.0f, 28.0f, 16.0f, 10.0f }, scale);
@@ -160,21 +138,21 @@ TEST (ConsolePaint, PoweredTheArcsAreLitAndBypassedOnlyTheTextsRemain)
         for (const auto& spec : kKnobSpecs)
         {
             SCOPED_TRACE (spec.id);
-            EXPECT_GT (countPixels (lit, arcBox (spec), scale, isLitOrange), 40 * area);
-            EXPECT_EQ (countPixels (dark, arcBox (spec), scale, isLitOrange), 0);
+            EXPECT_GT (countPixelsWhere (lit, arcBox (spec), scale, isLitOrange), 40 * area);
+            EXPECT_EQ (countPixelsWhere (dark, arcBox (spec), scale, isLitOrange), 0);
             if (spec.valueSize > 0.0f)
                 EXPECT_GT (countOverBackground (dark, valueTextBox (spec), scale), 5 * area);
         }
 
         const auto dialArc = gui::console::kDialBounds.toRectangle();
-        EXPECT_GT (countPixels (lit, dialArc, scale, isLitOrange), 400 * area);
-        EXPECT_EQ (countPixels (dark, dialArc, scale, isLitOrange), 0);
+        EXPECT_GT (countPixelsWhere (lit, dialArc, scale, isLitOrange), 400 * area);
+        EXPECT_EQ (countPixelsWhere (dark, dialArc, scale, isLitOrange), 0);
         // The dial's value text and the program name stay.
         EXPECT_GT (countOverBackground (dark, { 160.0f, 228.0f, 60.0f, 18.0f }, scale), 20 * area);
         EXPECT_GT (countOverBackground (dark, { 400.0f, 24.0f, 106.0f, 16.0f }, scale), 20 * area);
         // The power button shows its art either way.
         EXPECT_GT (countOverBackground (dark, { 780.0f, 16.0f, 34.0f, 34.0f }, scale), 100 * area);
-        EXPECT_GT (countPixels (lit, { 780.0f, 16.0f, 34.0f, 34.0f }, scale, isLitOrange), 20 * area);
+        EXPECT_GT (countPixelsWhere (lit, { 780.0f, 16.0f, 34.0f, 34.0f }, scale, isLitOrange), 20 * area);
     }
 }
 
@@ -188,8 +166,8 @@ TEST (ConsolePaint, WithModulationOffTheModulationKnobsAreDimmed)
         for (const auto& spec : kKnobSpecs)
         {
             SCOPED_TRACE (spec.id);
-            const int brightCount = countPixels (bright, arcBox (spec), scale, isLitOrange);
-            const int dimmedCount = countPixels (dimmed, arcBox (spec), scale, isLitOrange);
+            const int brightCount = countPixelsWhere (bright, arcBox (spec), scale, isLitOrange);
+            const int dimmedCount = countPixelsWhere (dimmed, arcBox (spec), scale, isLitOrange);
             const juce::String id (spec.id);
             if (id == "mod_rate" || id == "mod_depth" || id == "mod_shape")
                 EXPECT_LT (dimmedCount, brightCount / 5);
@@ -223,19 +201,19 @@ TEST (ConsolePaint, TheSweepLightsTheKnobsFromLeftToRight)
     auto& console = fixture.console();
     const auto arc = [&] (const char* id) { return arcBox (*console.findKnob (id)); };
     const auto notStarted = fixture.snapshot (1.0f);
-    EXPECT_EQ (countDifferences (notStarted, dark, { 0.0f, 60.0f, 900.0f, 400.0f }, 1.0f), 0);
-    EXPECT_GT (countDifferences (notStarted, dark, console.powerButton.getBounds().toFloat(), 1.0f), 0);
+    EXPECT_EQ (countChangedPixels (notStarted, dark, { 0.0f, 60.0f, 900.0f, 400.0f }, 1.0f), 0);
+    EXPECT_GT (countChangedPixels (notStarted, dark, console.powerButton.getBounds().toFloat(), 1.0f), 0);
 
     fixture.tick (9); // elapsed 0.283 s: index 5 at 0.24 of its sweep, index 10 not started
     const auto sweeping = fixture.snapshot (1.0f);
-    EXPECT_GT (countDifferences (sweeping, dark, arc ("mix"), 1.0f), 100);
-    EXPECT_GT (countDifferences (sweeping, dark, arc ("low_cut"), 1.0f), 100);
-    EXPECT_EQ (countDifferences (sweeping, dark, arc ("width"), 1.0f), 0);
-    EXPECT_EQ (countDifferences (sweeping, dark, console.decayDial.getBounds().toFloat(), 1.0f), 0);
+    EXPECT_GT (countChangedPixels (sweeping, dark, arc ("mix"), 1.0f), 100);
+    EXPECT_GT (countChangedPixels (sweeping, dark, arc ("low_cut"), 1.0f), 100);
+    EXPECT_EQ (countChangedPixels (sweeping, dark, arc ("width"), 1.0f), 0);
+    EXPECT_EQ (countChangedPixels (sweeping, dark, console.decayDial.getBounds().toFloat(), 1.0f), 0);
     // The arc is still short of its value: fewer lit pixels than when the sweep is over.
-    const int partway = countPixels (sweeping, arc ("mix"), 1.0f, isLitOrange);
+    const int partway = countPixelsWhere (sweeping, arc ("mix"), 1.0f, isLitOrange);
     fixture.tick (60);
-    EXPECT_LT (partway, countPixels (fixture.snapshot (1.0f), arc ("mix"), 1.0f, isLitOrange));
+    EXPECT_LT (partway, countPixelsWhere (fixture.snapshot (1.0f), arc ("mix"), 1.0f, isLitOrange));
 }
 
 // The art folder variable is read once per process, so these cases render in a child process.
@@ -286,10 +264,9 @@ TEST_F (ConsoleArtTest, WithoutBackgroundArtTheFaceIsAPlainFill)
             EXPECT_EQ (pixelAt (image, at.x, at.y, scale), juce::Colour (0xFF141414)) << at.toString();
 
         // Everything else as usual: the version text, the lit arcs, the program name.
-        const auto light = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150; };
-        EXPECT_GT (countPixels (image, { 722.0f, 28.0f, 32.0f, 10.0f }, scale, light), 8 * scale * scale);
-        EXPECT_GT (countPixels (image, { 356.0f, 89.0f, 101.5f, 98.5f }, scale, isLitOrange), 40 * scale * scale);
-        EXPECT_GT (countPixels (image, { 400.0f, 24.0f, 106.0f, 16.0f }, scale, light), 20 * scale * scale);
+        EXPECT_GT (countPixelsWhere (image, { 722.0f, 28.0f, 32.0f, 10.0f }, scale, isLightText), 8 * scale * scale);
+        EXPECT_GT (countPixelsWhere (image, { 356.0f, 89.0f, 101.5f, 98.5f }, scale, isLitOrange), 40 * scale * scale);
+        EXPECT_GT (countPixelsWhere (image, { 400.0f, 24.0f, 106.0f, 16.0f }, scale, isLightText), 20 * scale * scale);
     }
 }
 

@@ -23,22 +23,12 @@ protected:
 
     gui::console::ConsolePreset& selector() { return fixture.console().presetDisplay; }
 
-    void pressAt (float consoleX, juce::ModifierKeys mods = leftButton)
-    {
-        auto& s = selector();
-        s.mouseDown (mouseEventAt (s, { consoleX, 33.0f }, mods));
-        s.mouseUp (mouseEventAt (s, { consoleX, 33.0f }, mods.withoutMouseButtons()));
-    }
+    void pressAt (float consoleX, juce::ModifierKeys mods = leftButton) { click (selector(), { consoleX, 33.0f }, mods); }
 
     int current() { return fixture.processor->getCurrentProgram(); }
 
     EditorFixture fixture;
 };
-
-// The menu opens as a window of its own: only with a display.
-#define REQUIRE_DISPLAY()                                   \
-    if (! hasDisplay())                                     \
-        GTEST_SKIP() << "no X display (run under xvfb-run)"
 
 TEST_F (ConsolePreset, TheEndsStepThroughTheProgramsAndWrap)
 {
@@ -286,7 +276,7 @@ TEST_F (ConsolePreset, HoveringBrightensTheTextAndChevron)
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
 
-    auto image = [this] { return selector().createComponentSnapshot (selector().getLocalBounds(), false, 2.0f); };
+    auto image = [this] { return renderAlone (selector(), 2.0f); };
     auto moveTo = [peer, &editor] (juce::Point<float> consolePoint)
     {
         // The framework asks the X server where the pointer is, so it is moved there too.

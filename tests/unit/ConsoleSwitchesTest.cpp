@@ -32,11 +32,6 @@ class ConsoleSwitches : public ::testing::Test
 protected:
     ConsoleSwitches() { fixture.openEditor(); }
 
-    void press (juce::Component& widget, juce::Point<float> at, juce::ModifierKeys mods, int clicks = 1)
-    {
-        widget.mouseDown (mouseEventAt (widget, at, mods, clicks));
-        widget.mouseUp (mouseEventAt (widget, at, mods.withoutMouseButtons(), clicks));
-    }
 
     // The host's view of the events: (kind, parameter index, value).
     static std::vector<std::tuple<Kind, int, float>> seen (const HostEventLog& log)
@@ -63,7 +58,7 @@ TEST_F (ConsoleSwitches, ALeftPressTogglesAsOneCompleteGesture)
         auto& repaints = RepaintCounter::attachTo (widget);
 
         HostEventLog log (*fixture.processor);
-        press (widget, c.pressAt, leftButton);
+        click (widget, c.pressAt, leftButton);
         EXPECT_EQ (param.getValue(), toggled);
         EXPECT_EQ (seen (log), (std::vector<std::tuple<Kind, int, float>> {
                                    { Kind::gestureBegin, c.parameterIndex, 0.0f },
@@ -72,19 +67,19 @@ TEST_F (ConsoleSwitches, ALeftPressTogglesAsOneCompleteGesture)
         EXPECT_GE (repaints.take(), 1); // shows the new state at once
 
         log.events.clear();
-        press (widget, c.pressAt, leftButton);
+        click (widget, c.pressAt, leftButton);
         EXPECT_EQ (param.getValue(), start);
         EXPECT_EQ (log.count (Kind::gestureBegin), 1);
         EXPECT_EQ (log.count (Kind::gestureEnd), 1);
 
         // The second press of a double click toggles again.
         log.events.clear();
-        press (widget, c.pressAt, leftButton, 2);
+        click (widget, c.pressAt, leftButton, 2);
         EXPECT_EQ (param.getValue(), toggled);
         EXPECT_EQ (log.count (Kind::gestureBegin), 1);
         widget.mouseDoubleClick (mouseEventAt (widget, c.pressAt, leftButton, 2));
         EXPECT_EQ (param.getValue(), toggled);
-        press (widget, c.pressAt, leftButton);
+        click (widget, c.pressAt, leftButton);
         EXPECT_EQ (param.getValue(), start);
     }
 }
@@ -101,7 +96,7 @@ TEST_F (ConsoleSwitches, OtherButtonsAndDragsDoNothing)
         HostEventLog log (*fixture.processor);
 
         for (const auto& mods : otherButtons)
-            press (widget, c.pressAt, mods);
+            click (widget, c.pressAt, mods);
         widget.mouseDrag (mouseEventAt (widget, c.pressAt + juce::Point<float> (0.0f, 5.0f), leftButton, 1, true));
 
         EXPECT_EQ (fixture.parameter (c.parameterId).getValue(), start);
@@ -119,7 +114,7 @@ TEST_F (ConsoleSwitches, HalfWayCountsAsOn)
         param.setValueNotifyingHost (0.5f);
         ASSERT_EQ (param.getValue(), 0.5f);
 
-        press (widget, c.pressAt, leftButton);
+        click (widget, c.pressAt, leftButton);
         EXPECT_EQ (param.getValue(), 0.0f);
     }
 }
@@ -174,7 +169,7 @@ TEST_F (ConsoleSwitches, TitlesHelpAndCursors)
 // The switch alone rendered offscreen at `scale`.
 juce::Image switchImage (ConsoleContent& console, float scale = 2.0f)
 {
-    return console.modSwitch.createComponentSnapshot (console.modSwitch.getLocalBounds(), false, scale);
+    return renderAlone (console.modSwitch, scale);
 }
 
 TEST_F (ConsoleSwitches, TheSwitchLedGlowsOnlyWhileModulationIsOnAndTheConsoleIsLit)
@@ -211,10 +206,7 @@ TEST_F (ConsoleSwitches, TheSwitchLedGlowsOnlyWhileModulationIsOnAndTheConsoleIs
 TEST_F (ConsoleSwitches, ThePowerButtonStaysFullyOpaqueWhileTheConsoleFades)
 {
     auto& console = fixture.console();
-    auto button = [&console] (float scale)
-    {
-        return console.powerButton.createComponentSnapshot (console.powerButton.getLocalBounds(), false, scale);
-    };
+    auto button = [&console] (float scale) { return renderAlone (console.powerButton, scale); };
 
     for (const float scale : { 1.0f, 2.0f })
     {

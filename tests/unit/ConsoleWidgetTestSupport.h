@@ -85,21 +85,14 @@ inline void runMessagesFor (int milliseconds)
     }
 }
 
-// Two images with the same size and the same pixels.
-inline bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 inline bool hasDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
            && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
+
+// Ends the current test as skipped without an X display (windows and menus need one).
+#define REQUIRE_DISPLAY()                   \
+    if (! ::quorvel::testing::hasDisplay()) \
+        GTEST_SKIP() << "no X display (run under xvfb-run)"
 } // namespace quorvel::testing

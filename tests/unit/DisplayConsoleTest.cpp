@@ -52,15 +52,8 @@ juce::Rectangle<float> boxOf (const SpecBox& box) { return box.toRectangle(); }
 // Pixels of a console area bright enough to be display light: orange or near white.
 int litPixels (const juce::Image& image, juce::Rectangle<float> area, float pixelsPerUnit)
 {
-    const auto pixels = pixelArea (area, pixelsPerUnit);
-    int lit = 0;
-    for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
-        for (int x = pixels.getX(); x < pixels.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            lit += (looksOrange (c) || c.getBrightness() > 0.8f) ? 1 : 0;
-        }
-    return lit;
+    return countPixelsWhere (image, area, pixelsPerUnit,
+                             [] (juce::Colour c) { return looksOrange (c) || c.getBrightness() > 0.8f; });
 }
 
 // The displays are the console's first four children, under the knobs and the dial, take
@@ -195,8 +188,7 @@ TEST (DisplaySnapshots, EnvelopeAndWaveWhereTheyBelong)
             EXPECT_TRUE (looksOrange (pixelAt (lit, kWaveTicks[0].x, kWaveTicks[0].y, ppu)));
         EXPECT_FALSE (looksOrange (pixelAt (unlit, kWaveTicks[0].x, kWaveTicks[0].y, ppu)));
 
-        const auto text = pixelArea (boxOf (kTailTextArea), ppu);
-        EXPECT_EQ (countDifferingPixels (lit, unlit, text), 0);
+        EXPECT_EQ (countChangedPixels (lit, unlit, boxOf (kTailTextArea), ppu), 0);
         EXPECT_GT (litPixels (unlit, boxOf (kTailTextArea), ppu), (int) (15 * ppu * ppu));
     }
 }
@@ -216,8 +208,8 @@ TEST (DisplaySnapshots, NothingOfThemWhilePoweredOff)
         ASSERT_GT (playing.fixture.console().ripples.getRingCount(), 0);
         ASSERT_GT (playing.fixture.console().meters.inputLevel, 0.9f);
 
-        EXPECT_EQ (countDifferingPixels (silent.fixture.snapshot (view.snapshotScale),
-                                         playing.fixture.snapshot (view.snapshotScale)), 0);
+        EXPECT_EQ (countChangedPixels (silent.fixture.snapshot (view.snapshotScale),
+                                       playing.fixture.snapshot (view.snapshotScale)), 0);
     }
 }
 } // namespace

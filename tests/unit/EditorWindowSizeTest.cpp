@@ -134,8 +134,7 @@ struct InvalidatedAreas : juce::CachedComponentImage
 // A window resized larger is repainted whole at once, not only its old area.
 TEST (EditorWindowSize, AResizedWindowIsRepaintedWhole)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    REQUIRE_DISPLAY();
 
     EditorFixture fixture;
     auto& editor = fixture.openEditor();

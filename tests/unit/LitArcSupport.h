@@ -2,6 +2,8 @@
 
 // Lit arcs drawn by drawLitArc into small images, as a control at a given place draws them,
 // and points on the projected rims to probe them at.
+#include "ConsoleTestSupport.h"
+
 #include "gui/console/ArcArt.h"
 #include "gui/console/ArcProjection.h"
 #include "gui/console/ConsoleGeometry.h"
@@ -49,23 +51,12 @@ struct ArcPicture
 
     int countWhere (const std::function<bool (juce::Colour)>& test) const
     {
-        int n = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                n += test (image.getPixelAt (x, y)) ? 1 : 0;
-        return n;
+        return testing::countPixelsWhere (image, image.getBounds().toFloat(), 1.0f, test);
     }
 
     int countVisible() const { return countWhere ([] (juce::Colour c) { return c.getAlpha() > 0; }); }
 
-    bool sameAs (const ArcPicture& other) const
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y) != other.image.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
+    bool sameAs (const ArcPicture& other) const { return testing::sameImage (image, other.image); }
 
     juce::Point<float> origin;
     float pixelsPerUnit;

@@ -4,6 +4,8 @@
 
 #include "WidgetTestSupport.h"
 
+#include "gui/console/ConsoleGeometry.h"
+
 namespace quorvel::testing
 {
 namespace
@@ -20,7 +22,7 @@ public:
         if (juce::String (id) == "decay")
         {
             control = &fixture.console().decayDial;
-            anchor = { 189.925f, 238.582f };
+            anchor = gui::console::kDialHitCentre.toPoint();
         }
         else
         {

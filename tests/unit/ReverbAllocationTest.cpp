@@ -1,69 +1,18 @@
 #include "ReverbTestSupport.h"
 
 #include "processor/ParameterIds.h"
+#include "support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
-
-// Counts this thread's heap allocations while a test asks for it, and can make one fail.
-// operator new goes through malloc, so replacing malloc covers both.
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local long allocationCount = 0;
-thread_local long allocationsBeforeFailure = -1; // -1: never fail
-
-bool allocationShouldFail()
-{
-    if (! countingAllocations)
-        return false;
-    ++allocationCount;
-    return allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0;
-}
-} // namespace
-
-extern "C" void* malloc (size_t size)
-{
-    return allocationShouldFail() ? nullptr : __libc_malloc (size);
-}
-
-extern "C" void* calloc (size_t count, size_t size)
-{
-    return allocationShouldFail() ? nullptr : __libc_calloc (count, size);
-}
-
-extern "C" void* realloc (void* pointer, size_t size)
-{
-    return allocationShouldFail() ? nullptr : __libc_realloc (pointer, size);
-}
 
 namespace quorvel
 {
 namespace
 {
 using namespace reverbtest;
-
-struct CountedScope
-{
-    explicit CountedScope (long failAfter = -1)
-    {
-        allocationCount = 0;
-        allocationsBeforeFailure = failAfter;
-        countingAllocations = true;
-    }
-    ~CountedScope()
-    {
-        countingAllocations = false;
-        allocationsBeforeFailure = -1;
-    }
-};
+using testing::AllocationCount;
 
 TEST (ReverbAllocation, ProcessingNeverAllocates)
 {
@@ -91,11 +40,11 @@ TEST (ReverbAllocation, ProcessingNeverAllocates)
             for (int i = 0; i < numSamples; ++i)
                 buffer.setSample (ch, i, random.nextFloat() - 0.5f);
 
-        CountedScope counting;
+        AllocationCount counting;
         processor.processBlock (buffer, midi);
         if (block % 500 == 0)
             processor.reset();
-        allocations += allocationCount;
+        allocations += counting.take();
     }
 
     EXPECT_EQ (allocations, 0);
@@ -112,7 +61,7 @@ TEST (ReverbAllocation, AFailedBuildKeepsTheRunningEngine)
 
     const PlateEngine* running = ProcessorProbe::engine (processor);
     {
-        CountedScope failing (5); // the sixth allocation of the build fails
+        AllocationCount failing (5); // the sixth allocation of the build fails
         EXPECT_THROW (processor.prepareToPlay (96000.0, 512), std::bad_alloc);
     }
     EXPECT_EQ (ProcessorProbe::engine (processor), running);

@@ -141,7 +141,7 @@ TEST (TailSnapshot, TickRepaintsOnceForEachChangedParameter)
         EXPECT_EQ (repaints.take(), 0);
     }
 
-    setInUnits (fixture.parameter ("damping"), 2500.0f);
+    fixture.setInUnits ("damping", 2500.0f);
     fixture.tick();
     EXPECT_FLOAT_EQ (tail.shape.dampingHz, 2500.0f);
 }
@@ -149,10 +149,10 @@ TEST (TailSnapshot, TickRepaintsOnceForEachChangedParameter)
 TEST (TailSnapshot, ReadShapeTakesEachValueInItsUnits)
 {
     EditorFixture fixture;
-    setInUnits (fixture.parameter ("predelay"), 125.0f);
-    setInUnits (fixture.parameter ("decay"), 7.5f);
-    setInUnits (fixture.parameter ("size"), 1.25f);
-    setInUnits (fixture.parameter ("damping"), 4000.0f);
+    fixture.setInUnits ("predelay", 125.0f);
+    fixture.setInUnits ("decay", 7.5f);
+    fixture.setInUnits ("size", 1.25f);
+    fixture.setInUnits ("damping", 4000.0f);
     fixture.openEditor();
 
     const auto shape = fixture.console().tail.shape;
@@ -265,8 +265,8 @@ protected:
     // The tail alone for a decay time with no predelay, at `scale`.
     juce::Image renderTail (float decaySeconds)
     {
-        setInUnits (fixture.parameter ("decay"), decaySeconds);
-        setInUnits (fixture.parameter ("predelay"), 0.0f);
+        fixture.setInUnits ("decay", decaySeconds);
+        fixture.setInUnits ("predelay", 0.0f);
         fixture.openEditor();
         return renderAlone (tail(), scale);
     }
@@ -322,13 +322,10 @@ TEST_F (TailDrawing, DecayTextDrawnWhilePoweredOff)
     {
         const auto image = renderAlone (tail(), pixelsPerUnit);
         const auto plot = pixelArea (kTailPlotRect.toRectangle().expanded (2.0f) - tail().getPosition().toFloat(), pixelsPerUnit);
-        const auto text = pixelArea (kTailTextArea.toRectangle() - tail().getPosition().toFloat(), pixelsPerUnit);
+        const auto text = kTailTextArea.toRectangle() - tail().getPosition().toFloat();
 
         EXPECT_TRUE (isTransparent (image.getClippedImage (plot))) << pixelsPerUnit;
-        int textPixels = 0;
-        for (int y = text.getY(); y < text.getBottom(); ++y)
-            for (int x = text.getX(); x < text.getRight(); ++x)
-                textPixels += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        const int textPixels = countPixelsWhere (image, text, pixelsPerUnit, [] (juce::Colour c) { return c.getAlpha() > 128; });
         EXPECT_GT (textPixels, 20 * pixelsPerUnit * pixelsPerUnit) << pixelsPerUnit;
     }
 
@@ -348,8 +345,7 @@ TEST_F (TailDrawing, EnvelopeFadesAsOneLayerTextStays)
     tail().powerUp = &fixture.console().powerUp;
 
     const auto origin = tail().getPosition().toFloat();
-    const auto text = pixelArea (kTailTextArea.toRectangle() - origin, scale);
-    EXPECT_EQ (countDifferingPixels (full, faded, text), 0);
+    EXPECT_EQ (countChangedPixels (full, faded, kTailTextArea.toRectangle() - origin, scale), 0);
 
     // An opaque slice pixel comes out at half opacity.
     const float sliceX = kTailPlotRect.x + 2.3f * 10.0f;

@@ -65,7 +65,7 @@ TEST_F (WaveTest, CyclesFollowTheRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rateHz);
-        setInUnits (fixture.parameter ("mod_rate"), c.rateHz);
+        fixture.setInUnits ("mod_rate", c.rateHz);
         const auto s = samples();
         ASSERT_EQ (s.size(), 161u);
         EXPECT_NEAR (s[0], 0.0f, 1e-6f) << "starts on the centre line";
@@ -96,7 +96,7 @@ TEST_F (WaveTest, CyclesFollowTheRate)
 // Shape bends the sine toward a square with the same peak.
 TEST_F (WaveTest, DepthAndShapeSetHeightAndBend)
 {
-    setInUnits (fixture.parameter ("mod_rate"), 1.0f);
+    fixture.setInUnits ("mod_rate", 1.0f);
 
     fixture.setNormalised ("mod_depth", 0.0f);
     for (const auto& p : pointsOf (wave().makeWavePath ({})))

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace quorvel::testing
 {
 // Sends real mouse events to one control, at console positions above or below an anchor
@@ -60,39 +58,28 @@ inline std::string describeHostEvents (const HostEventLog& log, int parameterInd
     return words.joinIntoString (" ").toStdString();
 }
 
-// The largest difference of one colour channel (alpha included) between two colours.
-inline int colourDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()),
-                       std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                       std::abs ((int) a.getBlue() - (int) b.getBlue()),
-                       std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
-}
+// The accent of a knob whose arc art gives none (no art, or no opaque pixel).
+inline const juce::Colour kFallbackAccent { 0xFFFF781E };
 
-// Pixels of a console area (console units) that differ by more than `tolerance` between
-// two snapshots taken at `pixelsPerUnit`.
-inline int countChangedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> consoleArea,
-                               float pixelsPerUnit, int tolerance = 3)
+// A clearly lit arc pixel: bright and orange.
+inline bool looksLit (juce::Colour c)
 {
-    const auto area = (consoleArea * pixelsPerUnit).getSmallestIntegerContainer().getIntersection (a.getBounds());
-    int changed = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            changed += colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > tolerance ? 1 : 0;
-    return changed;
+    return c.getRed() > 150 && c.getRed() > c.getGreen() + 40 && c.getGreen() > c.getBlue();
 }
 
 // The console rendered twice, with and without one widget: what the widget draws is
-// where the two differ.
+// where the two differ by more than rendering noise.
 struct WidgetContribution
 {
+    static constexpr int kNoise = 3;
+
     juce::Image with, without;
     float pixelsPerUnit;
 
     juce::Colour withAt (juce::Point<float> p) const { return pixelAt (with, p.x, p.y, pixelsPerUnit); }
     juce::Colour withoutAt (juce::Point<float> p) const { return pixelAt (without, p.x, p.y, pixelsPerUnit); }
     int differenceAt (juce::Point<float> p) const { return colourDistance (withAt (p), withoutAt (p)); }
-    int changedIn (juce::Rectangle<float> area) const { return countChangedPixels (with, without, area, pixelsPerUnit); }
+    int changedIn (juce::Rectangle<float> area) const { return countChangedPixels (with, without, area, pixelsPerUnit, kNoise); }
 };
 
 inline WidgetContribution contributionOf (EditorFixture& fixture, juce::Component& widget, float pixelsPerUnit)

@@ -14,8 +14,6 @@ namespace
 using namespace widgetart;
 using gui::console::ConsoleDial;
 
-bool looksLit (juce::Colour c) { return c.getRed() > 150 && c.getRed() > c.getGreen() + 40 && c.getGreen() > c.getBlue(); }
-
 bool isBall (juce::Colour c) { return c.getGreen() > 230 && c.getRed() < 40 && c.getBlue() < 40; }
 
 TEST (KnobAccentFromTheArtFolder, TransparentArtFallsBackAndPatternedArtIsAveraged)
@@ -24,12 +22,12 @@ TEST (KnobAccentFromTheArtFolder, TransparentArtFallsBackAndPatternedArtIsAverag
     fixture.openEditor();
     auto& console = fixture.console();
 
-    EXPECT_EQ (console.findKnob ("mix")->accent, juce::Colour (0xFFFF781E));
+    EXPECT_EQ (console.findKnob ("mix")->accent, kFallbackAccent);
     EXPECT_EQ (console.findKnob ("predelay")->accent, kPatternAccent);
 
     // The others still come from the built-in art.
     for (const auto* id : { "size", "width" })
-        EXPECT_NE (console.findKnob (id)->accent, juce::Colour (0xFFFF781E)) << id;
+        EXPECT_NE (console.findKnob (id)->accent, kFallbackAccent) << id;
 }
 
 TEST (KnobAccentFromTheArtFolder, ATransparentArcShowsNoArcButKeepsCapsAndTexts)

@@ -38,10 +38,10 @@ int64_t MemoryInputStream::read (const clap_istream_t* s, void* buffer, uint64_t
     auto& self = *static_cast<MemoryInputStream*> (s->ctx);
     ++self.calls;
 
-    if (buffer == nullptr)
+    if (buffer == nullptr || self.position >= self.failPosition)
         return -1;
 
-    auto count = std::min<uint64_t> (size, self.bytes.size() - self.position);
+    auto count = std::min<uint64_t> (size, std::min (self.bytes.size(), self.failPosition) - self.position);
     if (self.chunkLimit > 0)
         count = std::min<uint64_t> (count, self.chunkLimit);
 

@@ -35,6 +35,10 @@ class MemoryInputStream
 public:
     explicit MemoryInputStream (std::vector<uint8_t> content, size_t maxBytesPerRead = 0);
 
+    // Hands out only the first `byteCount` bytes; every read after them fails, as a file that
+    // cannot be read to the end.
+    void failAfter (size_t byteCount) noexcept { failPosition = byteCount; }
+
     const clap_istream_t* clapStream() const noexcept { return &stream; }
     size_t bytesRead() const noexcept { return position; }
     int readCalls() const noexcept { return calls; }
@@ -45,6 +49,7 @@ private:
     clap_istream_t stream {};
     std::vector<uint8_t> bytes;
     size_t chunkLimit;
+    size_t failPosition = SIZE_MAX;
     size_t position = 0;
     int calls = 0;
 };
