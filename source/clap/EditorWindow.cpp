@@ -1,7 +1,16 @@
 #include "clap/EditorWindow.h"
 
+#include <cmath>
+
 namespace quorvel::clap
 {
+namespace
+{
+// What shows where a host makes the window larger than the editor's proportions fill: the
+// console's own plain face.
+const juce::Colour outsideTheEditor { 0xFF141414 };
+} // namespace
+
 EditorWindow::EditorWindow (juce::AudioProcessor& p, std::unique_ptr<juce::AudioProcessorEditor> e)
     : processor (p), editor (std::move (e))
 {
@@ -27,16 +36,6 @@ void EditorWindow::setHostScale (double scale)
     hostScale = scale;
     editor->setScaleFactor (static_cast<float> (scale));
     fitToEditor();
-}
-
-int EditorWindow::getPhysicalWidth() const
-{
-    return physicalSizeOf ({ editor->getWidth(), editor->getHeight() }).x;
-}
-
-int EditorWindow::getPhysicalHeight() const
-{
-    return physicalSizeOf ({ editor->getWidth(), editor->getHeight() }).y;
 }
 
 juce::Point<int> EditorWindow::physicalSizeOf (juce::Point<int> editorSize) const
@@ -91,11 +90,31 @@ juce::Point<int> EditorWindow::editorSizeFitting (uint32_t physicalWidth, uint32
              largestFitting (minimumHeight, maximumHeight, physicalHeight) };
 }
 
-void EditorWindow::setEditorSize (juce::Point<int> editorSize)
+bool EditorWindow::setPhysicalSize (uint32_t physicalWidth, uint32_t physicalHeight)
 {
-    const juce::ScopedValueSetter<bool> quiet (resizingEditor, true);
-    editor->setSize (editorSize.x, editorSize.y);
-    fitToEditor();
+    if (! isResizable())
+        return false;
+
+    const auto* rules = editor->getConstrainer();
+    const auto width = juce::roundToInt (physicalWidth / hostScale);
+    const auto maximumHeight = physicalSizeOf ({ 0, rules->getMaximumHeight() }).y;
+    if (width < rules->getMinimumWidth() || width > rules->getMaximumWidth() || physicalHeight < 1
+        || physicalHeight > static_cast<uint32_t> (maximumHeight))
+        return false;
+
+    {
+        const juce::ScopedValueSetter<bool> quiet (resizingEditor, true);
+        editor->setSize (width, juce::jmax (1, juce::roundToInt (physicalHeight / hostScale)));
+    }
+    setSize (static_cast<int> (physicalWidth), static_cast<int> (physicalHeight));
+    return true;
+}
+
+void EditorWindow::setShown (bool shouldBeShown)
+{
+    shown = shouldBeShown;
+    if (isOnDesktop())
+        setVisible (shown);
 }
 
 bool EditorWindow::embedInto (unsigned long x11Window)
@@ -103,9 +122,24 @@ bool EditorWindow::embedInto (unsigned long x11Window)
     if (x11Window == 0)
         return false;
 
+    // JUCE maps the window it makes only when the component is visible by then.
+    setVisible (shown);
     addToDesktop (0, reinterpret_cast<void*> (static_cast<uintptr_t> (x11Window)));
-    setVisible (true);
     return isOnDesktop();
+}
+
+void EditorWindow::paint (juce::Graphics& g)
+{
+    const auto* rules = editor->getConstrainer();
+    const auto aspect = rules != nullptr ? rules->getFixedAspectRatio() : 0.0;
+    if (aspect > 0.0)
+    {
+        const auto editorHeight = juce::jmin (static_cast<double> (editor->getHeight()), editor->getWidth() / aspect);
+        g.excludeClipRegion ({ static_cast<int> (std::floor (editor->getWidth() * hostScale)),
+                               static_cast<int> (std::floor (editorHeight * hostScale)) });
+    }
+    if (! g.isClipEmpty())
+        g.fillAll (outsideTheEditor);
 }
 
 void EditorWindow::resized()
@@ -115,17 +149,19 @@ void EditorWindow::resized()
 
 void EditorWindow::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
-    if (! wasResized)
+    // Sizes the host sets are the window's already.
+    if (! wasResized || resizingEditor)
         return;
 
     fitToEditor();
-    if (! resizingEditor && onEditorResized)
+    if (onEditorResized)
         onEditorResized (getPhysicalWidth(), getPhysicalHeight());
 }
 
 void EditorWindow::fitToEditor()
 {
     editor->setTopLeftPosition (0, 0);
-    setSize (getPhysicalWidth(), getPhysicalHeight());
+    const auto physical = physicalSizeOf ({ editor->getWidth(), editor->getHeight() });
+    setSize (physical.x, physical.y);
 }
 } // namespace quorvel::clap

@@ -20,9 +20,9 @@ public:
     void setHostScale (double scale);
     double getHostScale() const noexcept { return hostScale; }
 
-    // Sizes in the host's pixels.
-    int getPhysicalWidth() const;
-    int getPhysicalHeight() const;
+    // Sizes in the host's pixels: the window's own size.
+    int getPhysicalWidth() const { return getWidth(); }
+    int getPhysicalHeight() const { return getHeight(); }
     juce::Point<int> physicalSizeOf (juce::Point<int> editorSize) const;
 
     juce::AudioProcessorEditor& getEditor() const noexcept { return *editor; }
@@ -31,15 +31,21 @@ public:
     // The editor's own size rules (its constrainer's limits and aspect ratio) applied to a box in
     // the host's pixels: the largest editor size whose size in the host's pixels fits the box, or
     // the smallest allowed size when none fits. An editor size that came from here maps back to
-    // itself, so adjust_size answers are stable and set_size of one gives it exactly.
+    // itself, so adjust_size answers are stable.
     juce::Point<int> editorSizeFitting (uint32_t physicalWidth, uint32_t physicalHeight) const;
-    void setEditorSize (juce::Point<int> editorSize);
+    // A size the host sets, in its pixels. The width decides the editor's scale, so a width within
+    // the editor's limits is taken exactly as given, with the height the host gives (from one pixel
+    // to the editor's largest height); anything else is refused and nothing changes.
+    bool setPhysicalSize (uint32_t physicalWidth, uint32_t physicalHeight);
 
+    // The host's last word on showing the window; a window shows only once embedded.
+    void setShown (bool shouldBeShown);
     bool embedInto (unsigned long x11Window);
 
     // Told when the editor changes its own size, with the new physical size.
     std::function<void (int, int)> onEditorResized;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
@@ -51,5 +57,6 @@ private:
     std::unique_ptr<OutsidePressMenuCloser> menuCloser;
     double hostScale = 1.0;
     bool resizingEditor = false;
+    bool shown = true;
 };
 } // namespace quorvel::clap

@@ -60,12 +60,15 @@ void HostServices::reportPendingMisuse() noexcept
                            { writeMisuse (call, problem, numbers); });
 }
 
-void HostServices::expectMainThread (Call call) noexcept
+bool HostServices::expectMainThread (Call call) noexcept
 {
     if (isMainThread())
+    {
         reportPendingMisuse();
-    else
-        reportMisuse (call, Problem::offMainThread);
+        return true;
+    }
+    reportMisuse (call, Problem::offMainThread);
+    return false;
 }
 
 [[gnu::hot]] void HostServices::expectAudioThread (Call call) noexcept

@@ -36,8 +36,10 @@ public:
     void reportPendingMisuse() noexcept;
 
     // Thread checks at the start of an entry point: a wrong thread is reported. Main-thread
-    // entry also reports what other threads recorded.
-    void expectMainThread (Call call) noexcept;
+    // entry also reports what other threads recorded. Answers whether the call is on the main
+    // thread: entry points whose work is unsafe anywhere else (the editor, timers, descriptors,
+    // the message pump) do nothing when it is not.
+    bool expectMainThread (Call call) noexcept;
     void expectAudioThread (Call call) noexcept;
 
     void requestFlush() const noexcept;

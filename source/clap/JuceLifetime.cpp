@@ -1,4 +1,5 @@
 #include "clap/JuceLifetime.h"
+#include "clap/X11Display.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
@@ -40,6 +41,10 @@ void letXlibCatchUp()
 // after the messages that repainted them.
 void paintWhatMessagesRepainted()
 {
+    // Asking JUCE about its windows would open its X connection, unprepared, before any editor.
+    if (! isX11DisplayPrepared())
+        return;
+
     for (auto i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer (i))
             peer->performAnyPendingRepaintsNow();
@@ -62,7 +67,10 @@ void acquire()
 void release()
 {
     if (liveUsers > 0 && --liveUsers == 0)
+    {
+        releaseX11Display();
         initialiser.reset();
+    }
 }
 
 void dispatchPendingMessages()

@@ -32,7 +32,10 @@ bool CLAP_ABI init (const clap_plugin_t* plugin)
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     self.processor->setBusesLayout (stereo);
 
-    self.messagePump.start();
+    // Some hosts look at the plug-in's extensions only once init has returned, and take a timer
+    // or descriptor registered before that as a broken plug-in: JUCE's messages are served from
+    // the first main-thread call that needs them, this callback at the latest.
+    self.host.requestCallback();
 
     self.initialised = true;
     return true;
@@ -65,6 +68,7 @@ bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::activate);
+    self.messagePump.start();
     if (! self.initialised)
         self.host.reportMisuse (Call::activate, Problem::beforeInit);
     if (self.active)
@@ -256,7 +260,10 @@ const void* CLAP_ABI getExtension (const clap_plugin_t* plugin, const char* id)
 void CLAP_ABI onMainThread (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
-    self.host.expectMainThread (Call::onMainThread); // also reports misuse recorded elsewhere
+    // Also reports misuse recorded elsewhere. JUCE's loop runs on the main thread only.
+    if (! self.host.expectMainThread (Call::onMainThread))
+        return;
+    self.messagePump.start();
     self.messagePump.update();
     self.deliverHostValueChanges();
     juceLifetime::dispatchPendingMessages();

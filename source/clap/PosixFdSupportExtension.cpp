@@ -11,9 +11,9 @@ namespace
 void CLAP_ABI onFd (const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t)
 {
     auto& self = PluginInstance::from (plugin);
-    self.host.expectMainThread (Call::posixFdOnFd);
+    if (! self.host.expectMainThread (Call::posixFdOnFd))
+        return;
 
-    // Both do nothing off JUCE's message thread.
     self.deliverHostValueChanges();
     juceLifetime::dispatchMessagesOn (fd);
 }

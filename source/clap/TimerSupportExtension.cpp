@@ -12,9 +12,9 @@ namespace
 void CLAP_ABI onTimer (const clap_plugin_t* plugin, clap_id timerId)
 {
     auto& self = PluginInstance::from (plugin);
-    self.host.expectMainThread (Call::timerOnTimer);
+    if (! self.host.expectMainThread (Call::timerOnTimer))
+        return;
 
-    // Both do nothing off JUCE's message thread.
     self.deliverHostValueChanges();
     if (self.editorTimer != nullptr && self.editorTimer->fire (timerId))
         return;

@@ -1,4 +1,6 @@
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "clap/X11Display.h"
+#include "clap/X11ErrorAbsorber.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,6 +11,14 @@ namespace quorvel::clap
 {
 namespace
 {
+bool prepared = false;
+
+::Display* juceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
 // libX11 is loaded at run time, as JUCE itself does, so the plug-in does not link it.
 struct Xlib
 {
@@ -82,11 +92,35 @@ bool prepareX11Display()
 
     // JUCE opens its own connection here.
     const bool hasDisplays = ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    if (auto* connection = juceDisplay())
+        x11ErrorAbsorber::absorbErrorsOf (connection);
 
     xlib.closeDisplay (display);
     if (hasDisplays)
         assumeRefreshRateWhereUnknown();
+    prepared = prepared || hasDisplays;
     return hasDisplays;
+}
+
+bool isX11DisplayPrepared() noexcept
+{
+    return prepared;
+}
+
+bool x11WindowExists (unsigned long window)
+{
+    auto* connection = juceDisplay();
+    if (! prepared || connection == nullptr || window == 0)
+        return false;
+
+    XWindowAttributes attributes {};
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (connection, window, &attributes) != 0;
+}
+
+void releaseX11Display()
+{
+    prepared = false;
+    x11ErrorAbsorber::stop();
 }
 
 void paintWindowsOnTheHostsTick()

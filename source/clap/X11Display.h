@@ -15,7 +15,19 @@ namespace quorvel::clap
 // only on its 60 Hz tick, so the extra wake-ups paint nothing: such a display is taken as 60 Hz,
 // the common rate, and that timer then runs with the tick. (JUCE reads the rate when a window is
 // made or moved; a later refresh of its display list, a display added or removed, forgets it.)
+// Also starts keeping the plug-in's X errors away from the host's handler (X11ErrorAbsorber.h).
 bool prepareX11Display();
+
+// Whether JUCE's X connection has been prepared as above (and not released since). Nothing may
+// open it earlier, not even by asking JUCE about its windows: it would then miss the atoms.
+bool isX11DisplayPrepared() noexcept;
+
+// Whether an X window of this id exists now (asked on JUCE's connection, whose errors are
+// absorbed). Needs a prepared display.
+bool x11WindowExists (unsigned long window);
+
+// JUCE is about to shut down and close its connection.
+void releaseX11Display();
 
 // When the editor's tick comes from the host's timer, the windows paint right after it (and after
 // every JUCE message), so JUCE's per-window paint timer would only wake JUCE's timer thread 60

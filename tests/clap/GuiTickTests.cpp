@@ -51,6 +51,8 @@ void runUntilStill (host::GuiSession& session, const bench::RepaintObserver& obs
 TEST_P (ClapEditorTick, ThePowerUpSweepShowsEachOfItsTicksAtSixtyASecond)
 {
     auto& host = instance->host();
+    // The plug-in takes descriptors and timers from its first main-thread callback on.
+    instance->runMainLoop (20ms);
     const auto descriptorsWithoutEditor = host.descriptors().size();
     if (GetParam().watchesDescriptors)
     {

@@ -14,12 +14,12 @@ namespace quorvel::test
 struct InProcessPlugin
 {
     // Fails the current test (and leaves instance null) when the plug-in cannot be made.
-    void open()
+    void open (host::HostOptions options = {})
     {
         std::string error;
         library = host::PluginLibrary::fromEntry (&clap::pluginEntry(), "", error);
         ASSERT_NE (library, nullptr) << error;
-        instance = host::PluginInstance::create (*library, "", error);
+        instance = host::PluginInstance::create (*library, "", error, options);
         ASSERT_NE (instance, nullptr) << error;
         instance->host().setEchoLog (false);
         processor = dynamic_cast<QuorvelVerbProcessor*> (clap::processorOf (instance->plugin()));

@@ -31,7 +31,7 @@ bool GuiSession::open (double scale, std::string& error)
 
     // The window comes first: it connects to the display and makes sure the window-manager
     // atoms exist before the plug-in's toolkit opens its own connection.
-    window = X11HostWindow::open (320, 240, "qvhost", error);
+    window = X11HostWindow::open (320, 240, "qvhost", error, instance.host().hostOptions().handlesXErrors);
 
     if (window == nullptr)
         return false;

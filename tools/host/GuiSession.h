@@ -34,6 +34,8 @@ public:
     uint32_t height() const noexcept { return window != nullptr ? window->height() : 0; }
     unsigned long windowId() const noexcept { return window != nullptr ? window->windowId() : 0; }
     const clap_plugin_gui_t* gui() const noexcept { return guiExtension; }
+    // The host's window the editor is embedded in; null before open.
+    X11HostWindow* hostWindow() const noexcept { return window.get(); }
 
 private:
     PluginInstance& instance;

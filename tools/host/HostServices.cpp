@@ -85,6 +85,8 @@ const clap_host_timer_support_t HostServices::timerExtension {
         if (timerId == nullptr)
             return false;
         services.expectMainThread ("timer-support.register_timer");
+        if (services.refuseBeforeInit ("timer-support.register_timer"))
+            return false;
         const auto period = std::max<uint32_t> (periodMs, 1);
         *timerId = services.nextTimerId++;
         services.registeredTimers.push_back ({ *timerId, period,
@@ -107,6 +109,8 @@ const clap_host_posix_fd_support_t HostServices::fdExtension {
     {
         auto& services = self (h);
         services.expectMainThread ("posix-fd-support.register_fd");
+        if (services.refuseBeforeInit ("posix-fd-support.register_fd"))
+            return false;
         if (fd < 0 || services.findWatched (fd) != services.watchedDescriptors.end()
             || (flags & (CLAP_POSIX_FD_READ | CLAP_POSIX_FD_WRITE)) == 0)
             return false;
@@ -237,6 +241,15 @@ void HostServices::expectMainThread (const char* call)
 {
     if (! isMainThread())
         reportMisuse (std::string (call) + " called off the main thread");
+}
+
+bool HostServices::refuseBeforeInit (const char* call)
+{
+    if (pluginInitialised)
+        return false;
+    ++earlyRegistrationCount;
+    reportMisuse (std::string (call) + " called before init returned");
+    return options.refusesRegistrationsDuringInit;
 }
 
 std::vector<WatchedDescriptor>::iterator HostServices::findWatched (int fd)

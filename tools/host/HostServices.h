@@ -42,6 +42,13 @@ struct HostOptions
     bool watchDescriptors = true;
     // timer-support: the host fires the plug-in's timers.
     bool offerTimers = true;
+    // The host's X connection has an error handler of its own, and the window-manager atoms that
+    // toolkits look up exist (as under a window manager). Without it, as in many xcb and Qt hosts,
+    // an X error on any Xlib connection of the process ends it.
+    bool handlesXErrors = true;
+    // Timers and descriptors registered before the plug-in's init has returned are refused, as
+    // hosts that look up the plug-in's extensions only then do.
+    bool refusesRegistrationsDuringInit = true;
 };
 
 // The clap_host_t one plug-in instance talks to, with every host extension we serve. It records
@@ -57,6 +64,8 @@ public:
 
     const clap_host_t* clapHost() const noexcept { return &host; }
 
+    const HostOptions& hostOptions() const noexcept { return options; }
+
     // The instance whose timers, descriptors and main-thread callbacks this host serves.
     void attachPlugin (const clap_plugin_t* plugin) noexcept
     {
@@ -64,7 +73,12 @@ public:
         pluginExtensionsKnown = false;
         pluginTimerSupport = nullptr;
         pluginFdSupport = nullptr;
+        pluginInitialised = false;
     }
+    // The attached plug-in's init has returned.
+    void initReturned() noexcept { pluginInitialised = true; }
+    // Registrations made before init had returned (refused when the options say so).
+    int registrationsBeforeInit() const noexcept { return earlyRegistrationCount; }
 
     void setAudioThread (std::thread::id id) noexcept { audioThreadId.store (id); }
     bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThreadId; }
@@ -125,6 +139,8 @@ private:
     static HostServices& self (const clap_host_t* h) { return *static_cast<HostServices*> (h->host_data); }
     void reportMisuse (const std::string& message);
     void expectMainThread (const char* call);
+    // Reports and counts a registration made before init returned; true when it is refused.
+    bool refuseBeforeInit (const char* call);
     std::vector<WatchedDescriptor>::iterator findWatched (int fd);
 
     clap_host_t host {};
@@ -133,6 +149,8 @@ private:
     const clap_plugin_t* attachedPlugin = nullptr;
     // Looked up once the plug-in is initialised (asking before init is not allowed).
     bool pluginExtensionsKnown = false;
+    bool pluginInitialised = false;
+    int earlyRegistrationCount = 0;
     const clap_plugin_timer_support_t* pluginTimerSupport = nullptr;
     const clap_plugin_posix_fd_support_t* pluginFdSupport = nullptr;
 

@@ -35,6 +35,7 @@ std::unique_ptr<PluginInstance> PluginInstance::create (const PluginLibrary& lib
         instance->clapPlugin = nullptr;
         return nullptr;
     }
+    instance->services->initReturned();
 
     return instance;
 }

@@ -38,7 +38,8 @@ void createWindowManagerAtoms (Display* d)
 }
 } // namespace
 
-std::unique_ptr<X11HostWindow> X11HostWindow::open (uint32_t width, uint32_t height, const std::string& title, std::string& error)
+std::unique_ptr<X11HostWindow> X11HostWindow::open (uint32_t width, uint32_t height, const std::string& title, std::string& error,
+                                                    bool handleXErrors)
 {
     const char* displayName = std::getenv ("DISPLAY");
 
@@ -57,8 +58,11 @@ std::unique_ptr<X11HostWindow> X11HostWindow::open (uint32_t width, uint32_t hei
         return nullptr;
     }
 
-    XSetErrorHandler (&logXError);
-    createWindowManagerAtoms (d);
+    if (handleXErrors)
+    {
+        XSetErrorHandler (&logXError);
+        createWindowManagerAtoms (d);
+    }
 
     std::unique_ptr<X11HostWindow> w (new X11HostWindow());
     w->display = d;
@@ -94,14 +98,38 @@ X11HostWindow::~X11HostWindow()
     if (d == nullptr)
         return;
 
+    destroyWindow();
+    XCloseDisplay (d);
+}
+
+void X11HostWindow::destroyWindow()
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr || window == 0)
+        return;
+
     XDestroyWindow (d, window);
     XSync (d, False);
-    XCloseDisplay (d);
+    window = 0;
+    currentWidth = currentHeight = 0;
+}
+
+void X11HostWindow::closeConnection()
+{
+    if (display == nullptr)
+        return;
+
+    XCloseDisplay (static_cast<Display*> (display));
+    display = nullptr;
+    window = 0;
+    currentWidth = currentHeight = 0;
 }
 
 void X11HostWindow::resize (uint32_t width, uint32_t height)
 {
     auto* d = static_cast<Display*> (display);
+    if (d == nullptr || window == 0)
+        return;
     currentWidth = width;
     currentHeight = height;
     XResizeWindow (d, window, width, height);
@@ -111,7 +139,7 @@ void X11HostWindow::resize (uint32_t width, uint32_t height)
 void X11HostWindow::processEvents (bool connectionReadable)
 {
     auto* d = static_cast<Display*> (display);
-    if (! connectionReadable && XEventsQueued (d, QueuedAlready) == 0)
+    if (d == nullptr || (! connectionReadable && XEventsQueued (d, QueuedAlready) == 0))
         return;
 
     while (XPending (d) > 0)
@@ -129,7 +157,7 @@ void X11HostWindow::processEvents (bool connectionReadable)
 
 int X11HostWindow::connectionFd() const
 {
-    return ConnectionNumber (static_cast<Display*> (display));
+    return display != nullptr ? ConnectionNumber (static_cast<Display*> (display)) : -1;
 }
 
 namespace
@@ -175,12 +203,16 @@ std::vector<uint32_t> grabPixels (Display* d, Drawable drawable, int x, int y, u
 
 std::vector<uint32_t> X11HostWindow::capture()
 {
+    if (display == nullptr || window == 0)
+        return {};
     return grabPixels (static_cast<Display*> (display), window, 0, 0, currentWidth, currentHeight);
 }
 
 std::vector<uint32_t> X11HostWindow::captureScreen (int x, int y, uint32_t width, uint32_t height)
 {
     auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return {};
     return grabPixels (d, DefaultRootWindow (d), x, y, width, height);
 }
 

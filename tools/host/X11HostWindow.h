@@ -12,8 +12,11 @@ class X11HostWindow
 {
 public:
     // Connects to $DISPLAY and maps a window of the given size. Null with `error` set when
-    // there is no display.
-    static std::unique_ptr<X11HostWindow> open (uint32_t width, uint32_t height, const std::string& title, std::string& error);
+    // there is no display. A host that handles X errors installs a handler that logs them and
+    // makes the window-manager atoms; one that does not leaves Xlib's default handler, which
+    // ends the process on any X error of any connection.
+    static std::unique_ptr<X11HostWindow> open (uint32_t width, uint32_t height, const std::string& title, std::string& error,
+                                                bool handleXErrors = true);
     ~X11HostWindow();
 
     X11HostWindow (const X11HostWindow&) = delete;
@@ -37,6 +40,11 @@ public:
 
     // X errors seen since the window opened (they are logged, not fatal).
     static int errorCount();
+
+    // What careless hosts do under an embedded editor: destroy the window, or close the
+    // connection that owns it. Afterwards the window shows nothing and takes no calls.
+    void destroyWindow();
+    void closeConnection();
 
 private:
     X11HostWindow() = default;
