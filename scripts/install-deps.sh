@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   juce-modules-source
   libgtest-dev
-  xvfb xauth x11-apps libx11-dev libpng-dev libxdamage-dev
+  xvfb xauth x11-apps libx11-dev libpng-dev libxdamage-dev libxres-dev
   xdotool
   fonts-inter
   zam-plugins

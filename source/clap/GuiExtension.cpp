@@ -1,6 +1,7 @@
 #include "clap/EditorWindow.h"
 #include "clap/Extensions.h"
 #include "clap/PluginInstance.h"
+#include "clap/WindowColormaps.h"
 #include "clap/X11Display.h"
 
 #include <cstring>
@@ -183,7 +184,9 @@ bool CLAP_ABI setParent (const clap_plugin_t* plugin, const clap_window_t* windo
         return false;
 
     sendWindowChangesSoon (*self);
-    return self->editorWindow->embedInto (window->x11);
+    const auto embedded = self->editorWindow->embedInto (window->x11);
+    windowColormaps::freeThoseOfClosedWindows();
+    return embedded;
 }
 
 bool CLAP_ABI setTransient (const clap_plugin_t* plugin, const clap_window_t*)
@@ -203,6 +206,10 @@ bool setEditorShown (const clap_plugin_t* plugin, Call call, bool shown)
     if (self == nullptr)
         return false;
     self->editorWindow->setShown (shown);
+    if (shown)
+        self->editorTimer->resume();
+    else
+        self->editorTimer->pause();
     sendWindowChangesSoon (*self);
     return true;
 }
@@ -223,6 +230,7 @@ void destroyEditor (const clap_plugin_t* plugin)
     auto& self = PluginInstance::from (plugin);
     self.editorTimer.reset();
     self.editorWindow.reset();
+    windowColormaps::freeThoseOfClosedWindows();
 }
 
 const clap_plugin_gui_t guiExtension {

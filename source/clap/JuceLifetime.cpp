@@ -1,4 +1,5 @@
 #include "clap/JuceLifetime.h"
+#include "clap/WindowColormaps.h"
 #include "clap/X11Display.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,6 +50,14 @@ void paintWhatMessagesRepainted()
         if (auto* peer = juce::ComponentPeer::getPeer (i))
             peer->performAnyPendingRepaintsNow();
 }
+
+// The end of every round of JUCE's work inside the host: windows it closed give their colormaps
+// back, and Xlib sends and takes what waits.
+void finishRound()
+{
+    windowColormaps::freeThoseOfClosedWindows();
+    letXlibCatchUp();
+}
 } // namespace
 
 void acquire()
@@ -94,7 +103,7 @@ void dispatchMessagesOn (int fd)
     // gathers the changes of many events.
     if (fd == messageQueueFd || messageQueueFd < 0)
         paintWhatMessagesRepainted();
-    letXlibCatchUp();
+    finishRound();
 }
 
 void paintRepaintedWindows()
@@ -102,6 +111,6 @@ void paintRepaintedWindows()
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
     paintWhatMessagesRepainted();
-    letXlibCatchUp();
+    finishRound();
 }
 } // namespace quorvel::clap::juceLifetime

@@ -8,8 +8,9 @@ namespace quorvel::clap::juceLifetime
 void acquire();
 void release();
 
-// Inside a host there is no JUCE loop: the host drives these, on its main thread, and both
-// end by painting what the messages repainted and letting Xlib catch up.
+// Inside a host there is no JUCE loop: the host drives these, on its main thread, and all
+// end by painting what the messages repainted, giving back the colormaps of windows JUCE
+// closed and letting Xlib catch up.
 // Runs every message JUCE has pending (timers, async updates, X11 events), for a host's timer
 // or callback.
 void dispatchPendingMessages();

@@ -107,10 +107,15 @@ bool isX11DisplayPrepared() noexcept
     return prepared;
 }
 
+void* preparedX11Connection() noexcept
+{
+    return prepared ? juceDisplay() : nullptr;
+}
+
 bool x11WindowExists (unsigned long window)
 {
-    auto* connection = juceDisplay();
-    if (! prepared || connection == nullptr || window == 0)
+    auto* connection = static_cast<::Display*> (preparedX11Connection());
+    if (connection == nullptr || window == 0)
         return false;
 
     XWindowAttributes attributes {};

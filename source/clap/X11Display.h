@@ -26,6 +26,9 @@ bool isX11DisplayPrepared() noexcept;
 // absorbed). Needs a prepared display.
 bool x11WindowExists (unsigned long window);
 
+// JUCE's connection (an Xlib Display*) once prepared; null before, and after it was released.
+void* preparedX11Connection() noexcept;
+
 // JUCE is about to shut down and close its connection.
 void releaseX11Display();
 

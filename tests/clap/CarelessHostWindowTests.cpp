@@ -49,6 +49,7 @@ host::HostOptions withoutXErrorHandler (const HostKind& kind)
 }
 
 std::string nameOf (const ::testing::TestParamInfo<HostKind>& info) { return info.param.name; }
+void PrintTo (const HostKind& kind, std::ostream* os) { *os << kind.name; }
 
 // In a child process: the job's exit code, or 1 when an X error reached Xlib's default handler.
 void expectChildSucceeds (const std::function<int()>& job)

@@ -3,7 +3,11 @@
 // host receives them.
 #include "InProcessPlugin.h"
 
+#include "GuiSession.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
 
 using namespace quorvel;
 
@@ -126,4 +130,32 @@ TEST_F (InProcessClap, ChoosingAProgramReachesTheHostAsThirteenGestures)
     EXPECT_EQ (drain().size(), 39u);
     processor->setCurrentProgram (8);
     EXPECT_TRUE (drain().empty());
+}
+
+// In a host without timers the editor ticks on JUCE's own timer, which stops while the host hides
+// the editor and runs again once it shows.
+TEST (InProcessEditor, HiddenInAHostWithoutTimersItsOwnTimerStops)
+{
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        GTEST_SKIP() << "the editor needs an X display";
+
+    host::HostOptions options;
+    options.offerTimers = false;
+    test::InProcessPlugin plugin;
+    plugin.open (options);
+    {
+        host::GuiSession session (*plugin.instance);
+        std::string error;
+        ASSERT_TRUE (session.open (1.0, error)) << error;
+        auto* tick = dynamic_cast<juce::Timer*> (plugin.processor->getActiveEditor());
+        ASSERT_NE (tick, nullptr);
+        EXPECT_TRUE (tick->isTimerRunning());
+
+        ASSERT_TRUE (session.gui()->hide (plugin.instance->plugin()));
+        EXPECT_FALSE (tick->isTimerRunning());
+        ASSERT_TRUE (session.gui()->show (plugin.instance->plugin()));
+        EXPECT_TRUE (tick->isTimerRunning());
+    }
+    plugin.close();
 }
