@@ -28,7 +28,7 @@ struct ScaledArt
 /** Decoded and resampled console art, shared by every editor in the process. */
 struct ArtCache
 {
-    /** A few sizes' worth of art: the whole console at its largest takes about 10 MiB. Art
+    /** A few sizes' worth of art: the whole console 1800 pixels wide takes about 10 MiB. Art
         at the scale being drawn is never evicted, so a paint never resamples what it just made. */
     static constexpr size_t maxScaledBytes = size_t (32) << 20;
     static constexpr size_t maxScaledEntries = 512;
