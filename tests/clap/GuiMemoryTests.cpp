@@ -13,15 +13,15 @@ using namespace quorvel;
 
 namespace
 {
-constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kMB = 1e6;
 
-// Read from /proc/self/status: "VmRSS:" (resident now) or "VmHWM:" (its peak), in MiB.
-double statusMiB (const std::string& field)
+// Read from /proc/self/status: "VmRSS:" (resident now) or "VmHWM:" (its peak), in MB.
+double statusMB (const std::string& field)
 {
     std::ifstream status ("/proc/self/status");
     for (std::string line; std::getline (status, line);)
         if (line.rfind (field, 0) == 0)
-            return std::stod (line.substr (field.size())) / 1024.0;
+            return std::stod (line.substr (field.size())) * 1024.0 / kMB; // the kernel's kB are KiB
     return -1.0;
 }
 
@@ -31,16 +31,16 @@ void resetPeakRss()
 }
 
 // Bytes malloc has handed out and not had back, mapped chunks included.
-double heapInUseMiB()
+double heapInUseMB()
 {
     const auto info = mallinfo2();
-    return static_cast<double> (info.uordblks + info.hblkhd) / kMiB;
+    return static_cast<double> (info.uordblks + info.hblkhd) / kMB;
 }
 
 // What the child measured, in memory it shares with the test.
 struct DragFigures
 {
-    double rssBeforeMiB = -1.0, peakRssMiB = -1.0, heapAtLargestMiB = -1.0, heapAfterEditorMiB = -1.0, heapAfterMiB = -1.0;
+    double rssBeforeMB = -1.0, peakRssMB = -1.0, heapAtLargestMB = -1.0, heapAfterEditorMB = -1.0, heapAfterMB = -1.0;
     int sizesApplied = 0;
 };
 
@@ -61,7 +61,7 @@ int dragThroughEverySizeAndClose (DragFigures& figures)
             return 11;
         session.run (std::chrono::milliseconds (300));
 
-        figures.rssBeforeMiB = statusMiB ("VmRSS:");
+        figures.rssBeforeMB = statusMB ("VmRSS:");
         resetPeakRss();
 
         for (uint32_t width = 675; width <= 1800; width += 3)
@@ -74,18 +74,18 @@ int dragThroughEverySizeAndClose (DragFigures& figures)
             session.run (std::chrono::milliseconds (35)); // two ticks: the new size paints
         }
 
-        figures.peakRssMiB = statusMiB ("VmHWM:");
-        figures.heapAtLargestMiB = heapInUseMiB();
+        figures.peakRssMB = statusMB ("VmHWM:");
+        figures.heapAtLargestMB = heapInUseMB();
         session.close();
         session.run (std::chrono::milliseconds (100));
     }
 
     malloc_trim (0);
-    figures.heapAfterEditorMiB = heapInUseMiB();
+    figures.heapAfterEditorMB = heapInUseMB();
 
     instance.reset();
     malloc_trim (0);
-    figures.heapAfterMiB = heapInUseMiB();
+    figures.heapAfterMB = heapInUseMB();
     return 0;
 }
 } // namespace
@@ -105,15 +105,15 @@ TEST (EditorMemory, ACornerDragStaysBoundedAndTheLastInstanceLeavesNoArtBehind)
     munmap (figures, sizeof (DragFigures));
 
     ASSERT_TRUE (outcome.succeeded()) << test::describe (outcome);
-    std::printf ("RSS before the drag %.1f MiB, peak during it %.1f MiB; heap in use at the largest size %.1f MiB, "
-                 "after the editor closed %.1f MiB, after the last instance %.1f MiB\n",
-                 result.rssBeforeMiB, result.peakRssMiB, result.heapAtLargestMiB, result.heapAfterEditorMiB, result.heapAfterMiB);
+    std::printf ("RSS before the drag %.1f MB, peak during it %.1f MB; heap in use at the largest size %.1f MB, "
+                 "after the editor closed %.1f MB, after the last instance %.1f MB\n",
+                 result.rssBeforeMB, result.peakRssMB, result.heapAtLargestMB, result.heapAfterEditorMB, result.heapAfterMB);
 
     EXPECT_EQ (result.sizesApplied, (1800 - 675) / 3 + 1) << "every size of the drag applied exactly";
-    // Art is kept for a few sizes at a time: the drag costs no more than some tens of MiB.
-    EXPECT_LE (result.peakRssMiB, 160.0);
-    // With the editor closed only the decoded art (about 10 MiB) stays for the instance.
-    EXPECT_LE (result.heapAfterEditorMiB, 24.0);
+    // Art is kept for a few sizes at a time: the drag costs no more than some tens of MB.
+    EXPECT_LE (result.peakRssMB, 160.0);
+    // With the editor closed only the decoded art (about 10 MB) stays for the instance.
+    EXPECT_LE (result.heapAfterEditorMB, 24.0);
     // With the last instance gone, neither decoded nor resampled art stays behind.
-    EXPECT_LE (result.heapAfterMiB, 40.0);
+    EXPECT_LE (result.heapAfterMB, 40.0);
 }
