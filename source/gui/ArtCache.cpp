@@ -50,6 +50,38 @@ int toPixels (float units, float scale)
 {
     return juce::jmax (1, juce::roundToInt (units * scale));
 }
+
+size_t pixelBytes (int width, int height)
+{
+    return static_cast<size_t> (width) * static_cast<size_t> (height) * 4;
+}
+
+size_t pixelBytes (const juce::Image& image)
+{
+    return pixelBytes (image.getWidth(), image.getHeight());
+}
+
+// Evicts the least recently used art drawn at another scale until the cache is within its
+// bounds (or only art of this scale is left).
+void makeRoom (ArtCache& cache, float drawnScale, size_t incomingBytes)
+{
+    auto& scaled = cache.scaled;
+
+    while (cache.scaledBytes + incomingBytes > ArtCache::maxScaledBytes || scaled.size() >= ArtCache::maxScaledEntries)
+    {
+        auto oldest = scaled.end();
+
+        for (auto entry = scaled.begin(); entry != scaled.end(); ++entry)
+            if (entry->second.scale != drawnScale && (oldest == scaled.end() || entry->second.lastUse < oldest->second.lastUse))
+                oldest = entry;
+
+        if (oldest == scaled.end())
+            return;
+
+        cache.scaledBytes -= pixelBytes (oldest->second.image);
+        scaled.erase (oldest);
+    }
+}
 } // namespace
 
 bool ScaledArtKey::operator< (const ScaledArtKey& other) const noexcept
@@ -87,21 +119,38 @@ juce::Image loadArt (const juce::String& name)
     return art;
 }
 
+void releaseScaledArt()
+{
+    auto& cache = getArtCache();
+    cache.scaled.clear();
+    cache.scaledBytes = 0;
+}
+
+void releaseAllArt()
+{
+    releaseScaledArt();
+    getArtCache().byName.clear();
+}
+
 juce::Image getScaledArt (const juce::String& name, float width, float height, float scale)
 {
     ScaledArtKey key { name, toPixels (width, scale), toPixels (height, scale) };
-    auto& scaled = getArtCache().scaled;
+    auto& cache = getArtCache();
+    const auto use = ++cache.uses;
 
-    if (const auto known = scaled.find (key); known != scaled.end())
-        return known->second;
+    if (const auto known = cache.scaled.find (key); known != cache.scaled.end())
+    {
+        known->second.scale = scale;
+        known->second.lastUse = use;
+        return known->second.image;
+    }
 
     const auto art = loadArt (name);
 
     if (! art.isValid())
         return {};
 
-    if (scaled.size() >= ArtCache::maxScaledEntries)
-        scaled.clear();
+    makeRoom (cache, scale, pixelBytes (key.pixelWidth, key.pixelHeight));
 
     auto result = art;
 
@@ -113,7 +162,8 @@ juce::Image getScaledArt (const juce::String& name, float width, float height, f
         g.drawImage (art, 0, 0, key.pixelWidth, key.pixelHeight, 0, 0, art.getWidth(), art.getHeight());
     }
 
-    scaled.emplace (std::move (key), result);
+    cache.scaledBytes += pixelBytes (result);
+    cache.scaled.emplace (std::move (key), ScaledArt { result, scale, use });
     return result;
 }
 } // namespace quorvel::gui

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <map>
 
 namespace quorvel::gui
@@ -16,20 +17,37 @@ struct ScaledArtKey
     bool operator< (const ScaledArtKey& other) const noexcept;
 };
 
+/** Art at one pixel size, with what tells whether it is still being drawn. */
+struct ScaledArt
+{
+    juce::Image image;
+    float scale = 1.0f;   // the pixels per console unit it was last asked for at
+    uint64_t lastUse = 0; // the cache's use count when it was last asked for
+};
+
 /** Decoded and resampled console art, shared by every editor in the process. */
 struct ArtCache
 {
+    /** A few sizes' worth of art: the whole console 1800 pixels wide takes about 10 MiB. Art
+        at the scale being drawn is never evicted, so a paint never resamples what it just made. */
+    static constexpr size_t maxScaledBytes = size_t (32) << 20;
     static constexpr size_t maxScaledEntries = 512;
 
     /** Every name loadArt was asked for; a null image when it could not be loaded. */
     std::map<juce::String, juce::Image> byName;
 
-    /** Art resampled to the pixel sizes it is drawn at. */
-    std::map<ScaledArtKey, juce::Image> scaled;
+    /** Art resampled to the pixel sizes it is drawn at; the least recently used goes first. */
+    std::map<ScaledArtKey, ScaledArt> scaled;
+    size_t scaledBytes = 0;
+    uint64_t uses = 0;
 };
 
 /** The process-wide cache (message thread only). */
 ArtCache& getArtCache();
+
+/** Drops the resampled art (when no editor shows any), or all art (when no instance is left). */
+void releaseScaledArt();
+void releaseAllArt();
 
 /** The art of the given name ("background", "arc_mix", ...) in ARGB, or a null image.
     A folder named by the environment variable QUORVEL_ART_DIR (read once) is searched for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ArtUsers.h"
 #include "gui/ConsoleContent.h"
 #include "gui/Typefaces.h"
 
@@ -35,6 +36,7 @@ private:
     void stepDuckGauge();
 
     QuorvelVerbProcessor& processor;
+    gui::EditorArtUser artUser; // first in, last out: the content's art is dropped after it
     std::shared_ptr<gui::Faces> faces;
     ConsoleContent content;
 

@@ -2,6 +2,7 @@
 
 #include "dsp/ParamSmoother.h"
 #include "dsp/Ramp.h"
+#include "gui/ArtUsers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,6 +65,7 @@ public:
     std::atomic<int> currentPreset { 0 };
 
 private:
+    gui::InstanceArtUser artUser;
     std::array<ParamSmoother, 12> smoothers;
     juce::AudioParameterBool* bypassParam = nullptr;
     juce::AudioParameterBool* modOnParam = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quorvel::gui
 {
 namespace
@@ -46,9 +48,29 @@ INSTANTIATE_TEST_SUITE_P (
 class ScaledArtCacheTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { getArtCache().scaled.clear(); }
+    void SetUp() override { releaseScaledArt(); }
 
     static size_t scaledCount() { return getArtCache().scaled.size(); }
+
+    static bool holds (const char* name, int pixelWidth, int pixelHeight)
+    {
+        return getArtCache().scaled.count ({ name, pixelWidth, pixelHeight }) == 1;
+    }
+
+    // The pixel bytes of every image the cache holds, counted afresh.
+    static size_t bytesHeld()
+    {
+        size_t bytes = 0;
+        for (const auto& [key, entry] : getArtCache().scaled)
+            bytes += static_cast<size_t> (entry.image.getWidth()) * static_cast<size_t> (entry.image.getHeight()) * 4;
+        return bytes;
+    }
+
+    // The scale at which the background's resampled image takes `share` of the byte bound.
+    static float scaleForShareOfTheBound (double share)
+    {
+        return (float) std::sqrt (share * (double) ArtCache::maxScaledBytes / (900.0 * 460.0 * 4.0));
+    }
 };
 
 TEST_F (ScaledArtCacheTest, ArtAtItsOwnPixelSizeIsTheLoadedImageItself)
@@ -89,23 +111,94 @@ TEST_F (ScaledArtCacheTest, RepeatedCallsHandOutTheSameImages)
     EXPECT_EQ (scaledCount(), 1u);
 }
 
-TEST_F (ScaledArtCacheTest, TheKeyPastTheBoundEmptiesTheCacheFirst)
+TEST_F (ScaledArtCacheTest, ADragKeepsOnlyItsLastFewSizesWithinTheByteBound)
 {
-    const auto firstImage = getScaledArt ("tip_mix", 1.0f, 1.0f, 1.0f);
+    std::vector<int> widths;
 
-    for (int width = 2; width <= 512; ++width)
-        ASSERT_TRUE (getScaledArt ("tip_mix", (float) width, 1.0f, 1.0f).isValid());
+    for (int width = 675; width <= 1800; width += 15)
+    {
+        ASSERT_TRUE (getScaledArt ("background", 900.0f, 460.0f, (float) width / 900.0f).isValid());
+        widths.push_back (width);
+        ASSERT_LE (bytesHeld(), ArtCache::maxScaledBytes) << "at width " << width;
+        ASSERT_EQ (getArtCache().scaledBytes, bytesHeld());
+    }
 
+    // A few sizes, and those the most recent ones.
+    const auto kept = scaledCount();
+    EXPECT_GE (kept, 3u);
+    for (size_t i = 0; i < kept; ++i)
+    {
+        const auto width = widths[widths.size() - 1 - i];
+        EXPECT_TRUE (holds ("background", width, (int) std::lround (width * 460.0 / 900.0))) << width;
+    }
+}
+
+TEST_F (ScaledArtCacheTest, TheSizeUnusedLongestGoesFirst)
+{
+    // Each image takes 30 % of the bound: three fit, a fourth needs one of them gone.
+    const float base = scaleForShareOfTheBound (0.3);
+    std::vector<juce::Image> sizes;
+    for (int i = 0; i < 3; ++i)
+        sizes.push_back (getScaledArt ("background", 900.0f, 460.0f, base + 0.01f * (float) i));
+    EXPECT_EQ (scaledCount(), 3u);
+
+    EXPECT_EQ (getScaledArt ("background", 900.0f, 460.0f, base), sizes[0]); // still shown
+    const auto fourth = getScaledArt ("background", 900.0f, 460.0f, base + 0.03f);
+    ASSERT_TRUE (fourth.isValid());
+
+    auto stillHeld = [] (const juce::Image& image) { return holds ("background", image.getWidth(), image.getHeight()); };
+    EXPECT_TRUE (stillHeld (sizes[0]));
+    EXPECT_FALSE (stillHeld (sizes[1])) << "the size unused longest is evicted";
+    EXPECT_TRUE (stillHeld (sizes[2]));
+    EXPECT_TRUE (stillHeld (fourth));
+    EXPECT_TRUE (sizes[1].isValid()) << "an image handed out stays valid for its holder";
+}
+
+TEST_F (ScaledArtCacheTest, ArtAtTheScaleBeingDrawnStaysEvenPastTheBound)
+{
+    // The background and the dial at four pixels per unit take more than the bound; evicting
+    // any of them would resample it again on every paint.
+    const float scale = 4.0f;
+    const std::vector<std::pair<const char*, juce::Point<float>>> console {
+        { "background", { 900.0f, 460.0f } }, { "decay_track", { 263.0f, 257.0f } }, { "decay_lit", { 263.0f, 257.0f } }
+    };
+    std::vector<juce::Image> first;
+    for (const auto& [name, box] : console)
+        first.push_back (getScaledArt (name, box.x, box.y, scale));
+    ASSERT_GT (bytesHeld(), ArtCache::maxScaledBytes);
+
+    for (size_t i = 0; i < console.size(); ++i)
+        EXPECT_EQ (getScaledArt (console[i].first, console[i].second.x, console[i].second.y, scale), first[i]);
+    EXPECT_EQ (scaledCount(), console.size());
+
+    // Art drawn at another scale makes room again.
+    ASSERT_TRUE (getScaledArt ("power_on", 42.5f, 41.0f, 1.0f).isValid());
+    EXPECT_LE (bytesHeld(), ArtCache::maxScaledBytes);
+}
+
+TEST_F (ScaledArtCacheTest, TheKeyPastTheEntryBoundEvictsTheLeastRecentlyUsed)
+{
+    // 512 one-pixel-high sizes, each at a scale of its own.
+    auto widthOne = [] (int width) { return getScaledArt ("tip_mix", 1.0f, 1.0f / (float) width, (float) width); };
+
+    juce::Image second;
+    for (int width = 1; width <= 512; ++width)
+    {
+        const auto image = widthOne (width);
+        ASSERT_EQ (image.getWidth(), width);
+        if (width == 2)
+            second = image;
+    }
     EXPECT_EQ (scaledCount(), 512u);
 
-    const auto last = getScaledArt ("tip_mix", 513.0f, 1.0f, 1.0f);
-    ASSERT_TRUE (last.isValid());
-    EXPECT_EQ (scaledCount(), 1u);
-    EXPECT_EQ (getArtCache().scaled.begin()->first.pixelWidth, 513);
+    widthOne (1);
+    ASSERT_TRUE (widthOne (513).isValid());
 
-    // An image handed out before stays valid for its holder.
-    EXPECT_TRUE (firstImage.isValid());
-    EXPECT_EQ (firstImage.getWidth(), 1);
+    EXPECT_EQ (scaledCount(), 512u);
+    EXPECT_TRUE (holds ("tip_mix", 1, 1));
+    EXPECT_FALSE (holds ("tip_mix", 2, 1));
+    EXPECT_TRUE (holds ("tip_mix", 513, 1));
+    EXPECT_EQ (second.getWidth(), 2) << "an image handed out stays valid for its holder";
 }
 
 TEST_F (ScaledArtCacheTest, MissingArtIsRememberedAndNeverScaled)
