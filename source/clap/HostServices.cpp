@@ -43,6 +43,9 @@ void HostServices::queryExtensions() noexcept
 
 void HostServices::reportMisuse (Call call, Problem problem, const MisuseNumbers& numbers) noexcept
 {
+    if (! reportedMisuse.latch (call, problem))
+        return;
+
     if (isMainThread())
     {
         reportPendingMisuse(); // earlier ones first
@@ -63,14 +66,21 @@ void HostServices::reportPendingMisuse() noexcept
 void HostServices::expectMainThread (Call call) noexcept
 {
     if (isMainThread())
+    {
+        reportedMisuse.release (call, bitOf (Problem::offMainThread));
         reportPendingMisuse();
+    }
     else
+    {
         reportMisuse (call, Problem::offMainThread);
+    }
 }
 
 [[gnu::hot]] void HostServices::expectAudioThread (Call call) noexcept
 {
-    if (! isAudioThread())
+    if (isAudioThread())
+        reportedMisuse.release (call, bitOf (Problem::offAudioThread));
+    else
         reportMisuse (call, Problem::offAudioThread);
 }
 
