@@ -15,31 +15,13 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
 
 case "$mode" in
-    address)
-        build_dir="${2:-$repo/build-asan}"
-        sanitizer="-fsanitize=address"
-        # A host that exits with instances alive leaves them to the system: no leak check there.
-        groups=("CarelessHostExit" "CarelessHost" )
-        excluded=("" "CarelessHostExit")
-        options=("detect_leaks=0" "detect_leaks=1")
-        variable=ASAN_OPTIONS
-        ;;
-    thread)
-        build_dir="${2:-$repo/build-tsan-host}"
-        sanitizer="-fsanitize=thread"
-        groups=("CarelessHost(AudioThread|HeldProcess|ProcessWhileInactive|RepeatedMisuse)")
-        excluded=("")
-        options=("second_deadlock_stack=1")
-        variable=TSAN_OPTIONS
-        ;;
-    *)
-        echo "usage: $0 [address|thread] [BUILD_DIR]" >&2
-        exit 2
-        ;;
+    address) build_dir="${2:-$repo/build-asan}" ;;
+    thread) build_dir="${2:-$repo/build-tsan-host}" ;;
+    *) echo "usage: $0 [address|thread] [BUILD_DIR]" >&2; exit 2 ;;
 esac
 
-# GCC: the executables and the plug-in they load share one sanitizer runtime (a shared library).
-flags="$sanitizer -fno-omit-frame-pointer -g"
+# GCC: the test programs and the plug-in they load share one sanitizer runtime (a shared library).
+flags="-fsanitize=$mode -fno-omit-frame-pointer -g"
 CC=gcc CXX=g++ cmake -S "$repo" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" \
@@ -51,14 +33,22 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 status=0
-for i in "${!groups[@]}"; do
-    # A report ends the process at once (a forked child as well), and is also written to the logs.
-    export "$variable=halt_on_error=1 log_path=$logs/report ${options[$i]}"
-    exclude=()
-    [ -n "${excluded[$i]}" ] && exclude=(-E "${excluded[$i]}")
-    (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
-        ctest --output-on-failure -R "${groups[$i]}" "${exclude[@]}") || status=1
-done
+# run SANITIZER_OPTIONS CTEST_SELECTION...: a report ends the process at once (a forked child as
+# well) and is also written to the logs.
+run() {
+    local options="halt_on_error=1 log_path=$logs/report $1"
+    shift
+    (cd "$build_dir" && ASAN_OPTIONS="$options" TSAN_OPTIONS="$options" \
+        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L careless_host "$@") || status=1
+}
+
+if [ "$mode" = address ]; then
+    # A host that exits with instances alive leaves them to the system: no leak check there.
+    run detect_leaks=0 -R CarelessHostExit
+    run detect_leaks=1 -E CarelessHostExit
+else
+    run second_deadlock_stack=1 -R "CarelessHost(AudioThread|HeldProcess|ProcessWhileInactive|RepeatedMisuse)"
+fi
 
 reports=$(cat "$logs"/report* 2>/dev/null | grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer)' || true)
 if [ "$reports" -gt 0 ]; then

@@ -18,23 +18,7 @@ constexpr float kUntouched = 1234.5f;
 
 void fillInput (host::DetachedBlock& block)
 {
-    const auto input = test::noise (48000.0, block.capacity());
-    for (uint32_t c = 0; c < 2; ++c)
-        std::copy (input.channels[c].begin(), input.channels[c].end(), block.input (c));
-}
-
-void markOutputUntouched (host::DetachedBlock& block, uint32_t frames)
-{
-    for (uint32_t c = 0; c < 2; ++c)
-        std::fill (block.output (c), block.output (c) + frames, kUntouched);
-}
-
-bool outputUntouched (const host::DetachedBlock& block, uint32_t frames)
-{
-    for (uint32_t c = 0; c < 2; ++c)
-        if (std::any_of (block.output (c), block.output (c) + frames, [] (float s) { return s != kUntouched; }))
-            return false;
-    return true;
+    block.setInput (host::makeTestSignal ("noise", 48000.0, block.capacity()));
 }
 
 bool outputProcessed (const host::DetachedBlock& block, uint32_t frames)
@@ -85,12 +69,12 @@ TEST (CarelessHostAudioThread, DeactivationAndActivationAtOtherRatesUnderARunnin
             for (uint32_t i = 0; ! stop.load(); ++i)
             {
                 const auto frames = blockSizes[i % std::size (blockSizes)];
-                markOutputUntouched (block, frames);
+                block.fillOutput (kUntouched);
                 block.outputEvents().clear();
                 if (block.process (p, frames) == CLAP_PROCESS_ERROR)
                 {
                     ++refused;
-                    if (! outputUntouched (block, frames))
+                    if (! block.outputIsAll (kUntouched, frames))
                         ++refusedButTouched;
                 }
                 else
@@ -178,14 +162,14 @@ TEST_P (CarelessHostProcessWhileInactive, TouchesNothingAndFails)
 
     host::DetachedBlock block (256);
     fillInput (block);
-    markOutputUntouched (block, 256);
+    block.fillOutput (kUntouched);
     block.inputEvents().addParamValue (0, decay, 0.9);
 
     clap_process_status status = CLAP_PROCESS_CONTINUE;
     instance->runOnAudioThread ([&] { status = block.process (instance->plugin(), 256); });
 
     EXPECT_EQ (status, CLAP_PROCESS_ERROR);
-    EXPECT_TRUE (outputUntouched (block, 256));
+    EXPECT_TRUE (block.outputIsAll (kUntouched, 256));
     EXPECT_TRUE (block.outputEvents().recorded().empty());
     EXPECT_EQ (instance->paramValue (decay).value_or (-1.0), decayBefore);
 

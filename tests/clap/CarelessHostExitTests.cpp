@@ -11,7 +11,8 @@ using namespace quorvel;
 
 namespace
 {
-constexpr int kHostExitCode = 23;
+// Not 23, the leak checker's own exit code.
+constexpr int kHostExitCode = 37;
 
 struct AliveAtExit
 {

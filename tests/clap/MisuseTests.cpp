@@ -31,19 +31,14 @@ enum class BlockFate
 BlockFate processNoiseBlock (host::PluginInstance& instance, uint32_t frames)
 {
     constexpr float untouched = 1234.5f;
-    const auto input = test::noise (48000.0, frames);
     host::DetachedBlock block (frames);
-    for (uint32_t c = 0; c < 2; ++c)
-    {
-        std::copy (input.channels[c].begin(), input.channels[c].end(), block.input (c));
-        std::fill (block.output (c), block.output (c) + frames, untouched);
-    }
+    block.setInput (host::makeTestSignal ("noise", 48000.0, frames));
+    block.fillOutput (untouched);
 
-    const auto status = block.process (instance.plugin(), frames);
+    if (block.process (instance.plugin(), frames) == CLAP_PROCESS_ERROR)
+        return block.outputIsAll (untouched, frames) ? BlockFate::refused : BlockFate::neither;
     const auto* left = block.output (0);
-    if (status == CLAP_PROCESS_ERROR)
-        return std::all_of (left, left + frames, [] (float s) { return s == untouched; }) ? BlockFate::refused : BlockFate::neither;
-    return std::equal (left, left + frames, input.channels[0].begin()) ? BlockFate::neither : BlockFate::processed;
+    return std::equal (left, left + frames, block.input (0)) ? BlockFate::neither : BlockFate::processed;
 }
 
 // A misuse made on the audio thread after a correct set-up on the main thread.

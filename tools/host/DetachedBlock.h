@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EventLists.h"
+#include "TestSignals.h"
 
 #include "clap/clap_abi.h"
 
@@ -22,6 +23,13 @@ public:
     float* input (uint32_t channel) noexcept { return inputs[channel].data(); }
     float* output (uint32_t channel) noexcept { return outputs[channel].data(); }
     const float* output (uint32_t channel) const noexcept { return outputs[channel].data(); }
+    // Copies as much of the signal as fits into the input (a mono signal feeds both sides).
+    void setInput (const StereoSignal& signal);
+    // Fills the whole output with one value, to see afterwards whether process wrote there.
+    void fillOutput (float value) noexcept;
+    // Whether the first `frames` frames of both output channels hold nothing but `value`.
+    bool outputIsAll (float value, uint32_t frames) const noexcept;
+
     InputEventList& inputEvents() noexcept { return in; }
     OutputEventRecorder& outputEvents() noexcept { return out; }
 
