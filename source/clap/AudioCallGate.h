@@ -41,7 +41,7 @@ public:
         {
             if (std::chrono::steady_clock::now() >= end)
                 return false;
-            // A block takes well under a millisecond: the wait is short and need not be exact.
+            // Calls are short: looking now and then is enough.
             std::this_thread::sleep_for (std::chrono::microseconds (50));
         }
         return true;
