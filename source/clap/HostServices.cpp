@@ -43,6 +43,9 @@ void HostServices::queryExtensions() noexcept
 
 void HostServices::reportMisuse (Call call, Problem problem, const MisuseNumbers& numbers) noexcept
 {
+    if (! reportedMisuse.latch (call, problem))
+        return;
+
     if (isMainThread())
     {
         reportPendingMisuse(); // earlier ones first
@@ -64,6 +67,7 @@ bool HostServices::expectMainThread (Call call) noexcept
 {
     if (isMainThread())
     {
+        reportedMisuse.release (call, bitOf (Problem::offMainThread));
         reportPendingMisuse();
         return true;
     }
@@ -73,7 +77,9 @@ bool HostServices::expectMainThread (Call call) noexcept
 
 [[gnu::hot]] void HostServices::expectAudioThread (Call call) noexcept
 {
-    if (! isAudioThread())
+    if (isAudioThread())
+        reportedMisuse.release (call, bitOf (Problem::offAudioThread));
+    else
         reportMisuse (call, Problem::offAudioThread);
 }
 

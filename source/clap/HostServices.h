@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clap/Misuse.h"
+#include "clap/MisuseLatch.h"
 #include "clap/PendingMisuse.h"
 
 #include <clap/clap_abi.h>
@@ -29,8 +30,14 @@ public:
     // Reports a misuse as one line in the host's log, or on standard error when the host has
     // no log. On the main thread at once; on any other thread (the audio thread must not log)
     // it is recorded without locking and reported from the main thread later, on the callback
-    // requested from the host, the next timer tick or the next main-thread call.
+    // requested from the host, the next timer tick or the next main-thread call. A misuse
+    // already reported is not reported again (nor a callback requested for it) until the call
+    // has been made without it.
     void reportMisuse (Call call, Problem problem, const MisuseNumbers& numbers = {}) noexcept;
+
+    // The call was made in order (its thread is checked by expectMainThread or
+    // expectAudioThread): its misuse of calling order is reported again when it recurs.
+    void calledInOrder (Call call) noexcept { reportedMisuse.release (call, MisuseLatch::orderProblems); }
 
     // Reports what other threads recorded. Main thread, or a plug-in about to be destroyed.
     void reportPendingMisuse() noexcept;
@@ -62,6 +69,7 @@ private:
 
     const std::thread::id creatingThread = std::this_thread::get_id();
     PendingMisuse pendingMisuse;
+    MisuseLatch reportedMisuse;
     const clap_host_log_t* log = nullptr;
     const clap_host_thread_check_t* threadCheck = nullptr;
     const clap_host_params_t* params = nullptr;

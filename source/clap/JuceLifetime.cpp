@@ -5,8 +5,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include <memory>
-
 namespace juce
 {
 // Defined by juce_events on Linux without a public declaration.
@@ -17,9 +15,11 @@ namespace quorvel::clap::juceLifetime
 {
 namespace
 {
-// Touched only on the host's main thread.
+// Touched only on the host's main thread. Nothing here has a destructor: a host may exit with
+// instances alive, and JUCE shut down from an exit handler would find its own function-local
+// statics (the list of objects deleted at shutdown among them) already destroyed. Left
+// initialised, JUCE needs nothing undone at exit.
 int liveUsers = 0;
-std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
 int messageQueueFd = -1;
 
 // JUCE serves a descriptor only when poll finds it readable. Xlib, though, reads events into
@@ -64,7 +64,7 @@ void acquire()
 {
     if (liveUsers++ == 0)
     {
-        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        juce::initialiseJuce_GUI();
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
         // Before any window exists the message queue is JUCE's only descriptor.
@@ -78,7 +78,7 @@ void release()
     if (liveUsers > 0 && --liveUsers == 0)
     {
         releaseX11Display();
-        initialiser.reset();
+        juce::shutdownJuce_GUI();
     }
 }
 

@@ -12,6 +12,8 @@ uint32_t CLAP_ABI get (const clap_plugin_t* plugin)
     self.host.expectMainThread (Call::latencyGet);
     if (! self.active)
         self.host.reportMisuse (Call::latencyGet, Problem::whileNotActive);
+    else
+        self.host.calledInOrder (Call::latencyGet);
     return 0;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "clap/JuceLifetime.h"
 #include "clap/PluginInstance.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -11,12 +12,48 @@ namespace quorvel::clap
 {
 namespace
 {
-// The work of deactivate, also done by destroy for a host that forgot it.
-void releaseProcessing (PluginInstance& self)
+// How long activation and deactivation wait for a process or reset call to leave the engine. A
+// block takes a small fraction of it; a host whose call has not come back by then (its audio
+// thread held up inside a host callback) keeps the engine the plug-in has.
+constexpr std::chrono::milliseconds audioCallWaitLimit { 2000 };
+
+// Reports the misuse of calling order one call makes; a call with none is in order, and its
+// misuse will be reported again when it recurs.
+class CallOrder
 {
-    self.processor->releaseResources();
+public:
+    CallOrder (HostServices& h, Call c) noexcept : host (h), call (c) {}
+    ~CallOrder()
+    {
+        if (inOrder)
+            host.calledInOrder (call);
+    }
+
+    void misuse (Problem problem, const MisuseNumbers& numbers = {}) noexcept
+    {
+        inOrder = false;
+        host.reportMisuse (call, problem, numbers);
+    }
+
+    CallOrder (const CallOrder&) = delete;
+    CallOrder& operator= (const CallOrder&) = delete;
+
+private:
+    HostServices& host;
+    const Call call;
+    bool inOrder = true;
+};
+
+// The work of deactivate, also done by destroy for a host that forgot it. False when a process
+// or reset call was still using the engine after the wait (it is then left as it is).
+bool releaseProcessing (PluginInstance& self)
+{
+    const bool callsLeft = self.audioCalls.close (audioCallWaitLimit);
+    if (callsLeft)
+        self.processor->releaseResources();
     self.active = false;
     self.processing = false;
+    return callsLeft;
 }
 
 bool CLAP_ABI init (const clap_plugin_t* plugin)
@@ -69,18 +106,34 @@ bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::activate);
     self.messagePump.start();
+    CallOrder order (self.host, Call::activate);
     if (! self.initialised)
-        self.host.reportMisuse (Call::activate, Problem::beforeInit);
+        order.misuse (Problem::beforeInit);
     if (self.active)
-        self.host.reportMisuse (Call::activate, Problem::whileActive);
+        order.misuse (Problem::whileActive);
     // NaN compares false with everything: the rate must prove itself positive and finite.
     const bool usableRate = sampleRate > 0.0 && std::isfinite (sampleRate);
     if (! usableRate || maxFrames == 0 || minFrames > maxFrames)
     {
-        self.host.reportMisuse (Call::activate, Problem::withBadActivation, { sampleRate, double (minFrames), double (maxFrames) });
+        order.misuse (Problem::withBadActivation, { sampleRate, double (minFrames), double (maxFrames) });
         // Nothing can run at no rate or with no frames.
         if (! usableRate || maxFrames == 0)
             return false;
+    }
+
+    // The engine is rebuilt only once no process or reset call uses it, and none gets in while
+    // it is. A plug-in activated twice that cannot be prepared again goes on with what it had.
+    const auto keepWhatWasThere = [&self]
+    {
+        if (self.active)
+            self.audioCalls.open();
+        return false;
+    };
+
+    if (! self.audioCalls.close (audioCallWaitLimit))
+    {
+        order.misuse (Problem::whileProcessing);
+        return keepWhatWasThere();
     }
 
     try
@@ -92,14 +145,15 @@ bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t
     catch (...)
     {
         // The reverb could not get its memory, or no delay line can be sized for the rate:
-        // the activation fails and the plug-in stays inactive, keeping whatever engine it
-        // had. Nothing may be thrown into the host.
-        return false;
+        // the activation fails, keeping whatever engine the plug-in had. Nothing may be thrown
+        // into the host.
+        return keepWhatWasThere();
     }
 
     self.sampleRate = sampleRate;
     self.maxFrames = maxFrames;
     self.active = true;
+    self.audioCalls.open();
     return true;
 }
 
@@ -107,22 +161,25 @@ void CLAP_ABI deactivate (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::deactivate);
+    CallOrder order (self.host, Call::deactivate);
     if (! self.active)
-        self.host.reportMisuse (Call::deactivate, Problem::whileNotActive);
+        order.misuse (Problem::whileNotActive);
     else if (self.processing)
-        self.host.reportMisuse (Call::deactivate, Problem::whileProcessing);
+        order.misuse (Problem::whileProcessing);
 
-    releaseProcessing (self);
+    if (! releaseProcessing (self))
+        order.misuse (Problem::whileProcessing);
 }
 
 bool CLAP_ABI startProcessing (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectAudioThread (Call::startProcessing);
+    CallOrder order (self.host, Call::startProcessing);
     if (! self.active)
-        self.host.reportMisuse (Call::startProcessing, Problem::whileNotActive);
+        order.misuse (Problem::whileNotActive);
     else if (self.processing)
-        self.host.reportMisuse (Call::startProcessing, Problem::whileProcessing);
+        order.misuse (Problem::whileProcessing);
 
     self.processing = true;
     return true;
@@ -132,10 +189,11 @@ void CLAP_ABI stopProcessing (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectAudioThread (Call::stopProcessing);
+    CallOrder order (self.host, Call::stopProcessing);
     if (! self.active)
-        self.host.reportMisuse (Call::stopProcessing, Problem::whileNotActive);
+        order.misuse (Problem::whileNotActive);
     else if (! self.processing)
-        self.host.reportMisuse (Call::stopProcessing, Problem::withoutStartProcessing);
+        order.misuse (Problem::withoutStartProcessing);
 
     self.processing = false;
 }
@@ -144,8 +202,15 @@ void CLAP_ABI reset (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectAudioThread (Call::reset);
-    if (! self.active)
-        self.host.reportMisuse (Call::reset, Problem::whileNotActive);
+    CallOrder order (self.host, Call::reset);
+
+    // Inactive or being activated: the engine is not to be touched.
+    const AudioCallGate::Inside inside (self.audioCalls);
+    if (! inside)
+    {
+        order.misuse (Problem::whileNotActive);
+        return;
+    }
 
     self.processor->reset();
 }
@@ -169,20 +234,26 @@ bool hasStereoOutput (const clap_process_t& block) noexcept
         && block.audio_outputs[0].data32[1] != nullptr;
 }
 
-// Misuse is reported and the block processed anyway: before the first activation the
-// processor passes audio through, after a deactivation it still has the last activation's
-// engine. Only a block with nowhere to write is refused.
+// Misuse is reported and the block processed anyway, except where there is no engine to
+// process with (inactive, or being activated: nothing is touched then, not even the events) or
+// nowhere to write.
 [[gnu::hot]] clap_process_status CLAP_ABI process (const clap_plugin_t* plugin, const clap_process_t* block)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectAudioThread (Call::process);
-    if (! self.active)
-        self.host.reportMisuse (Call::process, Problem::whileNotActive);
-    else if (! self.processing)
-        self.host.reportMisuse (Call::process, Problem::withoutStartProcessing);
+    CallOrder order (self.host, Call::process);
+
+    const AudioCallGate::Inside inside (self.audioCalls);
+    if (! inside)
+    {
+        order.misuse (Problem::whileNotActive);
+        return CLAP_PROCESS_ERROR;
+    }
+    if (! self.processing)
+        order.misuse (Problem::withoutStartProcessing);
     if (block == nullptr)
     {
-        self.host.reportMisuse (Call::process, Problem::withoutProcessRecord);
+        order.misuse (Problem::withoutProcessRecord);
         return CLAP_PROCESS_ERROR;
     }
 
@@ -193,11 +264,11 @@ bool hasStereoOutput (const clap_process_t& block) noexcept
     if (frames == 0)
         return CLAP_PROCESS_CONTINUE;
     if (self.maxFrames > 0 && frames > self.maxFrames)
-        self.host.reportMisuse (Call::process, Problem::withTooManyFrames, { double (frames), double (self.maxFrames) });
+        order.misuse (Problem::withTooManyFrames, { double (frames), double (self.maxFrames) });
 
     if (! hasStereoOutput (*block))
     {
-        self.host.reportMisuse (Call::process, Problem::withoutStereoOutput);
+        order.misuse (Problem::withoutStereoOutput);
         return CLAP_PROCESS_ERROR;
     }
 

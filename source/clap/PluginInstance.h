@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clap/AudioCallGate.h"
 #include "clap/ChangedParameterSet.h"
 #include "clap/EditQueue.h"
 #include "clap/HostServices.h"
@@ -61,8 +62,10 @@ public:
     bool initialised = false;
     std::atomic<bool> active { false };
     std::atomic<bool> processing { false };
-    double sampleRate = 0.0;
-    uint32_t maxFrames = 0;
+    std::atomic<double> sampleRate { 0.0 }; // the tail is asked for on either thread
+    uint32_t maxFrames = 0; // written only while the audio calls' gate is closed
+    // Open while active: process and reset use the engine only inside it.
+    AudioCallGate audioCalls;
 
     // Audio-thread scratch, sized before processing starts.
     std::array<float*, 2> channelPointers {};

@@ -1,4 +1,5 @@
 #include "ClapTestSupport.h"
+#include "DetachedBlock.h"
 
 #include <algorithm>
 #include <string>
@@ -17,37 +18,27 @@ protected:
     size_t logCount() { return log().size(); }
 };
 
-// One block built by the test itself, so it can break the rules our host keeps: noise in,
-// separate output buffers. True when the plug-in accepted the block and processed it (the dry
-// level at the default mix is below one, so processed output differs from the input).
-bool processNoiseBlock (host::PluginInstance& instance, uint32_t frames)
+// What became of one block built by the test itself, so it can break the rules our host keeps:
+// noise in, separate output buffers. Processed: accepted, and the output differs from the input
+// (the dry level at the default mix is below one). Refused: an error, the output untouched.
+enum class BlockFate
 {
-    const auto input = test::noise (48000.0, frames);
-    std::vector<std::vector<float>> outputs (2, std::vector<float> (frames, 0.0f));
-    const float* inPointers[] = { input.channels[0].data(), input.channels[1].data() };
-    float* outPointers[] = { outputs[0].data(), outputs[1].data() };
+    processed,
+    refused,
+    neither
+};
 
-    clap_audio_buffer_t in {};
-    in.data32 = const_cast<float**> (inPointers);
-    in.channel_count = 2;
-    clap_audio_buffer_t out {};
-    out.data32 = outPointers;
-    out.channel_count = 2;
+BlockFate processNoiseBlock (host::PluginInstance& instance, uint32_t frames)
+{
+    constexpr float untouched = 1234.5f;
+    host::DetachedBlock block (frames);
+    block.setInput (host::makeTestSignal ("noise", 48000.0, frames));
+    block.fillOutput (untouched);
 
-    host::InputEventList events;
-    host::OutputEventRecorder edits;
-    clap_process_t block {};
-    block.frames_count = frames;
-    block.steady_time = -1;
-    block.audio_inputs = &in;
-    block.audio_inputs_count = 1;
-    block.audio_outputs = &out;
-    block.audio_outputs_count = 1;
-    block.in_events = events.clapList();
-    block.out_events = edits.clapList();
-
-    const auto* plugin = instance.plugin();
-    return plugin->process (plugin, &block) == CLAP_PROCESS_CONTINUE && outputs[0] != input.channels[0];
+    if (block.process (instance.plugin(), frames) == CLAP_PROCESS_ERROR)
+        return block.outputIsAll (untouched, frames) ? BlockFate::refused : BlockFate::neither;
+    const auto* left = block.output (0);
+    return std::equal (left, left + frames, block.input (0)) ? BlockFate::neither : BlockFate::processed;
 }
 
 // A misuse made on the audio thread after a correct set-up on the main thread.
@@ -55,7 +46,9 @@ struct AudioThreadMisuse
 {
     const char* name;
     void (*setUp) (host::PluginInstance&);
-    bool (*misuse) (host::PluginInstance&); // true when the call was carried out
+    // True when the call was answered as it should be: carried out, or, where the plug-in has no
+    // engine to process with, refused.
+    bool (*misuse) (host::PluginInstance&);
     const char* report;
 };
 
@@ -83,18 +76,18 @@ const clap_plugin_t* pluginOf (host::PluginInstance& instance) { return instance
 
 const AudioThreadMisuse kAudioThreadMisuses[] = {
     { "ProcessWithoutStartProcessing", activate,
-      [] (host::PluginInstance& i) { return processNoiseBlock (i, 256); },
+      [] (host::PluginInstance& i) { return processNoiseBlock (i, 256) == BlockFate::processed; },
       "process called without start_processing" },
     { "ProcessWithMoreFramesThanActivateGave",
       [] (host::PluginInstance& i) { ASSERT_TRUE (i.activate (48000.0, 128)); },
       [] (host::PluginInstance& i)
       {
           auto* p = pluginOf (i);
-          return p->start_processing (p) && processNoiseBlock (i, 256);
+          return p->start_processing (p) && processNoiseBlock (i, 256) == BlockFate::processed;
       },
       "process called with 256 frames, more than the 128 given to activate" },
     { "ProcessWhileInactive", processThenDeactivate,
-      [] (host::PluginInstance& i) { return processNoiseBlock (i, 256); },
+      [] (host::PluginInstance& i) { return processNoiseBlock (i, 256) == BlockFate::refused; },
       "process called while not active" },
     { "StartProcessingTwice", activateAndProcess,
       [] (host::PluginInstance& i) { return pluginOf (i)->start_processing (pluginOf (i)); },
@@ -130,16 +123,16 @@ void PrintTo (const AudioThreadMisuse& misuse, std::ostream* out) { *out << misu
 using ClapAudioThreadMisuse = test::ClapInstanceTestWithParam<AudioThreadMisuse>;
 } // namespace
 
-TEST_P (ClapAudioThreadMisuse, CarriedOutAtOnceAndReportedFromTheMainThread)
+TEST_P (ClapAudioThreadMisuse, AnsweredAtOnceAndReportedFromTheMainThread)
 {
     const auto& misuse = GetParam();
     auto& host = instance->host();
     misuse.setUp (*instance);
     ASSERT_TRUE (host.logLines().empty());
 
-    bool carriedOut = false;
-    instance->runOnAudioThread ([&] { carriedOut = misuse.misuse (*instance); });
-    EXPECT_TRUE (carriedOut);
+    bool answered = false;
+    instance->runOnAudioThread ([&] { answered = misuse.misuse (*instance); });
+    EXPECT_TRUE (answered);
 
     // Nothing was logged on the audio thread; the plug-in asked for a main-thread callback.
     EXPECT_TRUE (host.logLines().empty());

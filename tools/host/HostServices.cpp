@@ -220,6 +220,7 @@ void HostServices::requestProcess (const clap_host_t* h) { ++self (h).processReq
 void HostServices::requestCallback (const clap_host_t* h)
 {
     auto& services = self (h);
+    ++services.callbackRequestCount;
     services.callbackRequested = true;
     services.wakeMainLoop();
 }
@@ -278,7 +279,8 @@ std::vector<std::string> HostServices::requestedExtensions() const
 void HostServices::resetCounters() noexcept
 {
     for (auto* counter : { &flushRequestCount, &restartRequestCount, &processRequestCount, &dirtyCount,
-                           &latencyChangeCount, &tailChangeCount, &paramRescanCount, &paramClearCount, &guiClosedCount })
+                           &latencyChangeCount, &tailChangeCount, &paramRescanCount, &paramClearCount, &guiClosedCount,
+                           &callbackRequestCount })
         counter->store (0);
 }
 

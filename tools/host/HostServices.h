@@ -96,6 +96,7 @@ public:
     bool takeFlushRequest() noexcept { return flushRequested.exchange (false); }
     int restartRequests() const noexcept { return restartRequestCount.load(); }
     int processRequests() const noexcept { return processRequestCount.load(); }
+    int callbackRequests() const noexcept { return callbackRequestCount.load(); }
     int stateDirtyMarks() const noexcept { return dirtyCount.load(); }
     int latencyChanges() const noexcept { return latencyChangeCount.load(); }
     int tailChanges() const noexcept { return tailChangeCount.load(); }
@@ -161,7 +162,7 @@ private:
 
     std::atomic<int> flushRequestCount { 0 }, restartRequestCount { 0 }, processRequestCount { 0 },
         dirtyCount { 0 }, latencyChangeCount { 0 }, tailChangeCount { 0 }, paramRescanCount { 0 },
-        paramClearCount { 0 }, guiClosedCount { 0 };
+        paramClearCount { 0 }, guiClosedCount { 0 }, callbackRequestCount { 0 };
     std::atomic<bool> callbackRequested { false }, flushRequested { false };
 
     std::vector<std::pair<uint32_t, uint32_t>> resizes;
