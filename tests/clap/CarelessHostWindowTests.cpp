@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 using namespace quorvel;
@@ -145,9 +146,6 @@ TEST_P (EditorInAHostWithoutAnXErrorHandler, OpensAfterTheHostServedItsLoop)
 {
     REQUIRE_DISPLAY();
     const auto kind = GetParam();
-    if (! kind.watchesDescriptors && ! kind.firesTimers)
-        GTEST_SKIP() << "no editor runs in a host without timers and descriptors";
-
     expectChildSucceeds ([kind] {
         test::LoadedPlugin plugin;
         auto instance = plugin.makeInstance (withoutXErrorHandler (kind));
@@ -168,7 +166,8 @@ TEST_P (EditorInAHostWithoutAnXErrorHandler, OpensAfterTheHostServedItsLoop)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P (Hosts, EditorInAHostWithoutAnXErrorHandler, ::testing::ValuesIn (kHostKinds), nameOf);
+// Every kind but the last: no editor runs in a host without timers and descriptors.
+INSTANTIATE_TEST_SUITE_P (Hosts, EditorInAHostWithoutAnXErrorHandler, ::testing::ValuesIn (std::begin (kHostKinds), std::end (kHostKinds) - 1), nameOf);
 
 // A parent that does not exist, or no longer does, is refused before anything is made in it; a
 // real parent works afterwards.
