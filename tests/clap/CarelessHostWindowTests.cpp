@@ -4,8 +4,6 @@
 // vanish under the editor. Whatever could end or hang the host runs in a child process.
 #include "GuiTestSupport.h"
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <iterator>
 #include <string>
