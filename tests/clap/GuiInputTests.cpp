@@ -326,6 +326,45 @@ TEST_F (ClapEditorInput, ProgramMenuOpensOverTheHostWindowAndClosesOnAChoiceEsca
     EXPECT_TRUE (takeEvents().empty()) << "a dismissed menu changes nothing";
 }
 
+// The host hides and destroys the editor while its program menu is up: the menu's window goes
+// with it, whether the instance stays or goes while a second instance keeps the plug-in loaded.
+TEST_F (ClapEditorInput, TheProgramMenuClosesWithItsEditor)
+{
+    const auto second = plugin.makeInstance();
+    ASSERT_NE (second, nullptr);
+
+    for (const bool instanceDestroyed : { false, true })
+    {
+        SCOPED_TRACE (instanceDestroyed ? "the instance destroyed, a second one alive" : "the instance kept");
+        if (session == nullptr)
+        {
+            instance = plugin.makeInstance();
+            session = std::make_unique<host::GuiSession> (*instance);
+            std::string error;
+            ASSERT_TRUE (session->open (1.0, error)) << error;
+            session->run (600ms);
+        }
+
+        ASSERT_TRUE (test::clickAt (*session, kMenuZoneX, kSelectorY, 1, 1, 300ms));
+        ASSERT_EQ (test::mappedPopUpWindows().size(), 1u) << "the menu is up";
+
+        session->close();
+        session->run (200ms);
+        if (instanceDestroyed)
+        {
+            session.reset();
+            instance.reset();
+            second->runMainLoop (200ms);
+        }
+
+        const auto left = test::mappedPopUpWindows();
+        EXPECT_TRUE (left.empty()) << "a window of " << (left.empty() ? 0 : left.front().width) << " x "
+                                   << (left.empty() ? 0 : left.front().height) << " is still mapped";
+        if (! instanceDestroyed)
+            session.reset();
+    }
+}
+
 TEST_F (ClapEditorInput, DraggingTheResizerCornerAsksTheHostForTheNewSize)
 {
     // The editor's own corner, bottom right; the drag adds half the size.

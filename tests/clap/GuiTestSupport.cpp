@@ -121,7 +121,11 @@ bool clickAt (host::GuiSession& session, double consoleX, double consoleY, int b
     return xdotool (session, words, settle);
 }
 
-std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session)
+namespace
+{
+// Mapped top-level windows (children of the root, InputOutput) whose attributes pass `keep`.
+template <typename Keep>
+std::vector<ScreenWindow> mappedTopLevelWindows (Keep&& keep)
 {
     std::vector<ScreenWindow> found;
     Display* d = XOpenDisplay (nullptr);
@@ -137,8 +141,8 @@ std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session)
         for (unsigned int i = 0; i < count; ++i)
         {
             XWindowAttributes attributes {};
-            if (children[i] == session.windowId() || XGetWindowAttributes (d, children[i], &attributes) == 0
-                || attributes.map_state != IsViewable || attributes.c_class == InputOnly)
+            if (XGetWindowAttributes (d, children[i], &attributes) == 0 || attributes.map_state != IsViewable
+                || attributes.c_class == InputOnly || ! keep (children[i], attributes))
                 continue;
             found.push_back ({ children[i], attributes.x, attributes.y, attributes.width, attributes.height });
         }
@@ -147,6 +151,17 @@ std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session)
 
     XCloseDisplay (d);
     return found;
+}
+} // namespace
+
+std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session)
+{
+    return mappedTopLevelWindows ([&session] (Window w, const XWindowAttributes&) { return w != session.windowId(); });
+}
+
+std::vector<ScreenWindow> mappedPopUpWindows()
+{
+    return mappedTopLevelWindows ([] (Window, const XWindowAttributes& attributes) { return attributes.override_redirect != 0; });
 }
 
 Capture capture (host::GuiSession& session)

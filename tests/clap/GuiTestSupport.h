@@ -54,6 +54,8 @@ struct ScreenWindow
     int x = 0, y = 0, width = 0, height = 0;
 };
 std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session);
+// Mapped top-level windows that bypass the window manager (override-redirect), as pop-up menus do.
+std::vector<ScreenWindow> mappedPopUpWindows();
 
 // Pixels of one capture, with region statistics over console rectangles.
 struct Capture

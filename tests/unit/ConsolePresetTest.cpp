@@ -151,10 +151,10 @@ TEST_F (ConsolePreset, ChoosingTheTickedProgramSetsItsValuesAgain)
     EXPECT_EQ (fixture.parameter ("mix").getValue(), programMix);
     EXPECT_GT (log.count (Kind::value), 0);
     EXPECT_EQ (log.count (Kind::gestureBegin), log.count (Kind::gestureEnd));
-    EXPECT_EQ (repaints.take(), 0); // the bar shows the same program
+    EXPECT_EQ (repaints.take(), 1); // the same program, but the bar is repainted on every answer
 }
 
-TEST_F (ConsolePreset, ADismissedMenuChangesNothing)
+TEST_F (ConsolePreset, ADismissedMenuChangesNothingButTheBarIsRepainted)
 {
     fixture.processor->setCurrentProgram (2);
     auto& repaints = RepaintCounter::attachTo (selector());
@@ -165,7 +165,7 @@ TEST_F (ConsolePreset, ADismissedMenuChangesNothing)
 
     EXPECT_EQ (current(), 2);
     EXPECT_TRUE (log.events.empty());
-    EXPECT_EQ (repaints.take(), 0);
+    EXPECT_EQ (repaints.take(), 2);
 }
 
 TEST_F (ConsolePreset, TitleAndCursor)
@@ -221,9 +221,9 @@ TEST_F (ConsolePreset, TheOpenMenuAnswersAsynchronously)
     EXPECT_EQ (findMenuWindow(), nullptr);
 }
 
-// The editor (and with it the selector) may go while the menu is open: its answer, a choice
-// or a dismissal, then finds no selector and does nothing.
-TEST_F (ConsolePreset, ASelectorDestroyedBeforeTheAnswerIsSafe)
+// The editor (and with it the selector) may go while the menu is open: the menu closes with it,
+// and its answer, a choice or a dismissal, then finds no selector and does nothing.
+TEST_F (ConsolePreset, ASelectorDestroyedBeforeTheAnswerClosesTheMenuSafely)
 {
     REQUIRE_DISPLAY();
 
@@ -244,7 +244,7 @@ TEST_F (ConsolePreset, ASelectorDestroyedBeforeTheAnswerIsSafe)
         HostEventLog log (*other.processor);
         other.closeEditor();
         if (! chosen)
-            EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+            EXPECT_EQ (findMenuWindow(), nullptr) << "the menu closed with its selector";
         runMessagesFor (50);
 
         EXPECT_EQ (other.processor->getCurrentProgram(), 0);
@@ -264,27 +264,30 @@ std::set<juce::uint32> opaqueColours (const juce::Image& image)
     return colours;
 }
 
-// Hovering: the pointer is moved on the X server and the move reaches the editor's window
-// the way the framework's X event handler hands it on (through the window's peer), so the
-// framework tracks the component under the mouse and sends the enter and exit events.
+// The pointer moved on the X server, and the move handed to the editor's window the way the
+// framework's X event handler hands it on (through the window's peer), so the framework tracks
+// the component under the mouse and sends the enter and exit events.
+void movePointerTo (juce::Component& editorOnDesktop, juce::Point<float> consolePoint,
+                    juce::ModifierKeys buttons = noButtons)
+{
+    // The framework asks the X server where the pointer is, so it is moved there too.
+    juce::Desktop::setMousePosition (editorOnDesktop.localPointToGlobal (consolePoint.roundToInt()));
+    editorOnDesktop.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, consolePoint, buttons,
+                                                 juce::MouseInputSource::defaultPressure,
+                                                 juce::MouseInputSource::defaultOrientation,
+                                                 juce::Time::currentTimeMillis());
+}
+
 TEST_F (ConsolePreset, HoveringBrightensTheTextAndChevron)
 {
     REQUIRE_DISPLAY();
     auto& editor = *fixture.editor;
     editor.addToDesktop (0);
     editor.setVisible (true);
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr);
+    ASSERT_NE (editor.getPeer(), nullptr);
 
     auto image = [this] { return renderAlone (selector(), 2.0f); };
-    auto moveTo = [peer, &editor] (juce::Point<float> consolePoint)
-    {
-        // The framework asks the X server where the pointer is, so it is moved there too.
-        juce::Desktop::setMousePosition (editor.localPointToGlobal (consolePoint.roundToInt()));
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, consolePoint, noButtons,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
+    auto moveTo = [&editor] (juce::Point<float> consolePoint) { movePointerTo (editor, consolePoint); };
 
     moveTo ({ 600.0f, 200.0f });
     ASSERT_FALSE (selector().isMouseOver());
@@ -300,5 +303,55 @@ TEST_F (ConsolePreset, HoveringBrightensTheTextAndChevron)
     EXPECT_FALSE (selector().isMouseOver());
     EXPECT_GE (repaints.take(), 1); // and so does leaving
     EXPECT_EQ (opaqueColours (image()), std::set<juce::uint32> { 0xFFFAEFBC });
+}
+
+// The pointer leaves the bar while the menu is up: the framework sends the bar no exit while a
+// modal component is up, so the menu's answer, whatever it is, repaints the bar out of its
+// hover colour. Pressed with real mouse events through the window's peer.
+TEST_F (ConsolePreset, TheBarLosesItsHoverColourWhenTheMenuAnswers)
+{
+    REQUIRE_DISPLAY();
+    auto& editor = *fixture.editor;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_NE (editor.getPeer(), nullptr);
+
+    struct Answer
+    {
+        const char* what;
+        const char* key;   // pressed in the menu
+        int downPresses;   // before it
+    };
+    const Answer answers[] {
+        { "dismissed", "escape", 0 },
+        { "the ticked program chosen again", "return", 1 },
+        { "another program chosen", "return", 3 },
+    };
+
+    for (const auto& answer : answers)
+    {
+        SCOPED_TRACE (answer.what);
+        const juce::Point<float> onTheBar { 453.0f, 33.0f }, elsewhere { 600.0f, 200.0f };
+        movePointerTo (editor, onTheBar);
+        ASSERT_TRUE (selector().isMouseOver());
+        movePointerTo (editor, onTheBar, leftButton);
+        movePointerTo (editor, onTheBar);
+        auto* menu = findMenuWindow();
+        ASSERT_NE (menu, nullptr);
+
+        auto& repaints = RepaintCounter::attachTo (selector());
+        movePointerTo (editor, elsewhere);
+        EXPECT_FALSE (selector().isMouseOver());
+        EXPECT_EQ (repaints.take(), 0) << "no exit reaches the bar while the menu is up";
+
+        for (int i = 0; i < answer.downPresses; ++i)
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (std::string (answer.key) == "escape" ? juce::KeyPress::escapeKey
+                                                                             : juce::KeyPress::returnKey));
+        runPendingMessages();
+        EXPECT_EQ (findMenuWindow(), nullptr);
+        EXPECT_GE (repaints.take(), 1) << "the answer repaints the bar";
+        selector().setCachedComponentImage (nullptr);
+    }
 }
 } // namespace

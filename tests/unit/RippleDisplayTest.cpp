@@ -203,6 +203,49 @@ TEST_F (RippleTest, RepaintsWhileVisibleThenOnceToClear)
     EXPECT_EQ (repaints.take(), 0) << "after clearing";
 }
 
+// While the console is dark the rings are born, age and die as usual, but the display asks for
+// no repaint; when the light returns it is repainted, and again on each tick while rings show.
+TEST_F (RippleTest, NoRepaintWhileDarkUntilTheLightReturns)
+{
+    struct Case
+    {
+        const char* what;
+        float decayNormalised;
+        int wetTicks, silentTicks;   // while dark
+        bool ringsWhenLightReturns;
+    };
+    const Case cases[] {
+        { "rings still alive", 1.0f, 120, 0, true },
+        { "rings born and gone", 0.0f, 60, 100, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RippleConsole console;
+        auto& fixture = console.fixture;
+        fixture.setNormalised ("decay", c.decayNormalised);
+        fixture.setNormalised ("bypass", 1.0f);
+        fixture.tick (10);
+        ASSERT_EQ (fixture.console().powerUp.level, 0.0f) << "dark";
+
+        auto& repaints = RepaintCounter::attachTo (console.ripples());
+        console.setWet (1.0f);
+        fixture.tick (c.wetTicks);
+        EXPECT_GE (console.ripples().getRingCount(), 1) << "rings are born while dark";
+        console.setWet (0.0f);
+        fixture.tick (c.silentTicks);
+        EXPECT_EQ (console.ripples().getRingCount() > 0, c.ringsWhenLightReturns);
+        EXPECT_EQ (repaints.take(), 0) << "while dark";
+
+        fixture.setNormalised ("bypass", 0.0f);
+        fixture.tick();
+        EXPECT_GE (repaints.take(), 1) << "the light returns";
+        fixture.tick();
+        EXPECT_GE (repaints.take(), 1) << "the sweep goes on";
+    }
+}
+
 // Rings are born and age while the console is dark, but nothing of them is drawn.
 TEST (RippleDrawing, NothingDrawnWhilePoweredOffThoughRingsAreBorn)
 {

@@ -2,10 +2,14 @@
 // it (clear, then paint the editor into an image at the device scale):
 //   - lit and at rest, at scales 1 and 2;
 //   - the power-up sweep (bypassed, switched on, 55 ticks each followed by a paint);
-//   - the complete console with its displays moving (wet level, meters, ducking gauge).
+//   - the complete console with its displays moving (wet level, meters, ducking gauge);
+//   - the same as a window shows it: each tick followed by a paint of only the areas the
+//     widgets asked to repaint, as the window peer paints them.
 // Every figure comes after a warm-up, so the art cache already holds the art at that scale.
-//   quorvel_paint_bench [--frames N] [--rounds N]
+//   quorvel_paint_bench [--frames N] [--rounds N] [--scale 1|2]
+// --scale measures that scale alone.
 #include "FrameStats.h"
+#include "WindowRepaints.h"
 
 #include "gui/QuorvelVerbEditor.h"
 #include "processor/QuorvelVerbProcessor.h"
@@ -144,10 +148,12 @@ FrameStats powerUpSweeps (OffscreenConsole& console, int rounds, FrameStats& fir
     return stats;
 }
 
+// Long enough for rings to be born and spread before the frames count.
+constexpr int kDisplaysWarmUpFrames = 120;
+
 FrameStats displaysMoving (OffscreenConsole& console, int frames)
 {
-    // Long enough for rings to be born and spread before the frames count.
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < kDisplaysWarmUpFrames; ++i)
     {
         console.publishPlayingLevels (i);
         console.tickAndPaint();
@@ -156,9 +162,39 @@ FrameStats displaysMoving (OffscreenConsole& console, int frames)
     FrameStats stats;
     for (int i = 0; i < frames; ++i)
     {
-        console.publishPlayingLevels (120 + i);
+        console.publishPlayingLevels (kDisplaysWarmUpFrames + i);
         stats.add (console.tickAndPaint());
     }
+    return stats;
+}
+
+// The displays moving in a window: each tick followed by a paint of what it asked for.
+FrameStats displaysMovingInAWindow (OffscreenConsole& console, float scale, int frames, double& pixelsPerFrame)
+{
+    quorvel::bench::WindowRepaints window (console.getEditor(), scale);
+    window.paintAll();
+
+    const auto tickAndPaint = [&] (int frame)
+    {
+        console.publishPlayingLevels (frame);
+        const Stopwatch stopwatch;
+        console.tickOnly();
+        const long pixels = window.paintPending();
+        return std::make_pair (stopwatch.elapsed(), pixels);
+    };
+
+    for (int i = 0; i < kDisplaysWarmUpFrames; ++i)
+        tickAndPaint (i);
+
+    FrameStats stats;
+    double pixels = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto [time, painted] = tickAndPaint (kDisplaysWarmUpFrames + i);
+        stats.add (time);
+        pixels += (double) painted;
+    }
+    pixelsPerFrame = pixels / frames;
     return stats;
 }
 
@@ -175,6 +211,7 @@ int main (int argc, char** argv)
 {
     const int frames = argumentValue (argc, argv, "--frames", 300);
     const int rounds = argumentValue (argc, argv, "--rounds", 10);
+    const int onlyScale = argumentValue (argc, argv, "--scale", 0);
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
@@ -187,6 +224,9 @@ int main (int argc, char** argv)
 
     for (const float scale : { 1.0f, 2.0f })
     {
+        if (onlyScale != 0 && float (onlyScale) != scale)
+            continue;
+
         OffscreenConsole console (scale);
         std::printf ("scale %.0f (%d x %d pixels)\n", double (scale), console.pixels().getWidth(), console.pixels().getHeight());
 
@@ -212,6 +252,9 @@ int main (int argc, char** argv)
         }
 
         displaysMoving (console, frames).print ("displays moving: tick + paint");
+        double pixelsPerFrame = 0.0;
+        displaysMovingInAWindow (console, scale, frames, pixelsPerFrame).print ("displays moving in a window: tick + repaints");
+        std::printf ("    %.0f device pixels repainted per frame\n", pixelsPerFrame);
         std::printf ("\n");
     }
 

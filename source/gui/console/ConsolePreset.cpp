@@ -24,15 +24,20 @@ int wrap (int index, int count)
 } // namespace
 
 ConsolePreset::ConsolePreset (juce::AudioProcessor& processorWithPrograms)
-    : processor (&processorWithPrograms)
+    : processor (&processorWithPrograms), shownProgram (processorWithPrograms.getCurrentProgram())
 {
     setRepaintsOnMouseActivity (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTitle ("Preset");
-    shownProgram = processor->getCurrentProgram();
 }
 
-ConsolePreset::~ConsolePreset() = default;
+ConsolePreset::~ConsolePreset()
+{
+    // A menu left up would stay over the host's window, attached to nothing. Escape is how the
+    // menu dismisses itself; it hides its window at once.
+    if (openMenu != nullptr && openMenu->isCurrentlyModal (false))
+        openMenu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+}
 
 void ConsolePreset::mouseDown (const juce::MouseEvent& event)
 {
@@ -82,14 +87,16 @@ void ConsolePreset::showProgramMenu()
                                          if (safeThis != nullptr)
                                              safeThis->presetMenuResult (itemId);
                                      });
+    openMenu = juce::Component::getCurrentlyModalComponent();
 }
 
 void ConsolePreset::presetMenuResult (int itemId)
 {
-    if (itemId <= 0)
-        return;
+    if (itemId > 0)
+        processor->setCurrentProgram (wrap (itemId - 1, processor->getNumPrograms()));
 
-    chooseWrapped (itemId - 1);
+    shownProgram = processor->getCurrentProgram();
+    repaint();
 }
 
 void ConsolePreset::paint (juce::Graphics& g)

@@ -106,16 +106,13 @@ void ConsoleRipples::step (float wetPeak)
         ++ringCount;
     }
 
-    if (anyRingVisible())
-    {
+    // While the console is dark the paint shows no ring, so nothing is asked for; when light
+    // returns, the power-up repaints the display and the rings' repaints resume.
+    const bool lit = powerUp == nullptr || powerUp->level > 0.0f;
+    const bool visible = anyRingVisible();
+    if (lit && (visible || animating))
         repaint();
-        animating = true;
-    }
-    else if (animating)
-    {
-        repaint();
-        animating = false;
-    }
+    animating = visible;
 }
 
 void ConsoleRipples::paint (juce::Graphics& g)

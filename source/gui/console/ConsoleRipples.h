@@ -37,7 +37,8 @@ public:
 
     // One tick of the editor's timer: ages the rings, drops the dead, starts a new one when
     // the wet level is audible and the newest has spread far enough; repaints while a ring
-    // is visible and once more to clear the last. Allocates nothing.
+    // is visible and once more to clear the last, but never while the console is dark.
+    // Allocates nothing.
     void step (float wetPeak);
 
     int getRingCount() const noexcept { return ringCount; }

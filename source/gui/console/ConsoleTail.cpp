@@ -72,9 +72,8 @@ std::vector<EnvelopePoint> makeEnvelopePoints (const TailShape& shape)
 }
 
 ConsoleTail::ConsoleTail (juce::AudioProcessorValueTreeState& parameters)
-    : state (&parameters)
+    : state (&parameters), shape (readShape())
 {
-    shape = readShape();
     setInterceptsMouseClicks (false, false);
 }
 

@@ -46,11 +46,14 @@ public:
 
     const PowerUpState* powerUp = nullptr;
     int staggerIndex = 0;
-    TailShape shape;
 
 private:
     juce::AudioProcessorValueTreeState* const state;
 
+public:
+    TailShape shape;   // the snapshot last stored; only the editor's tick replaces it
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleTail)
 };
 } // namespace quorvel::gui::console
