@@ -20,6 +20,9 @@ const juce::Colour kVersionColour { 0xFFDADADC };
 constexpr float kVersionTextHeight = 10.063230514526367f;
 constexpr float kSmallestAlphaChange = 0.004f;
 
+// Around the version text, with room to spare.
+const juce::Rectangle<int> kVersionTextArea { 698, 17, 80, 30 };
+
 juce::RangedAudioParameter& parameter (QuorvelVerbProcessor& p, const char* id)
 {
     return *p.apvts.getParameter (id);
@@ -142,6 +145,9 @@ void ConsoleContent::paint (juce::Graphics& g)
         drawDeviceImage (g, background, scale, {});
     else
         g.fillAll (kPlainFace);
+
+    if (! g.clipRegionIntersects (kVersionTextArea))
+        return;
 
     g.setColour (kVersionColour);
     g.setFont (gui::makeFont (kVersionTextHeight));
