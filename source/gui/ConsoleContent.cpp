@@ -1,8 +1,7 @@
 #include "gui/ConsoleContent.h"
 
-#include "gui/ArtCache.h"
 #include "gui/Typefaces.h"
-#include "gui/console/ArcArt.h"
+#include "gui/console/ConsoleFace.h"
 #include "gui/console/ConsoleGeometry.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuorvelVerbProcessor.h"
@@ -15,7 +14,6 @@ using namespace gui::console;
 
 namespace
 {
-const juce::Colour kPlainFace { 0xFF141414 };
 const juce::Colour kVersionColour { 0xFFDADADC };
 constexpr float kVersionTextHeight = 10.063230514526367f;
 constexpr float kSmallestAlphaChange = 0.004f;
@@ -138,13 +136,7 @@ void ConsoleContent::applyModulationAlpha()
 
 void ConsoleContent::paint (juce::Graphics& g)
 {
-    const float scale = physicalScaleOf (g);
-    const auto background = gui::getScaledArt ("background", (float) kDesignWidth, (float) kDesignHeight, scale);
-
-    if (background.isValid())
-        drawDeviceImage (g, background, scale, {});
-    else
-        g.fillAll (kPlainFace);
+    drawConsoleFace (g, {});
 
     if (! g.clipRegionIntersects (kVersionTextArea))
         return;

@@ -8,7 +8,7 @@ namespace
 {
 // Small tiles, each trimmed to its pixels that are not transparent: the layers hold thin
 // shapes (arcs, the track's ring), and what is copied back is then mostly what was drawn.
-constexpr int kTileSize = 16;
+constexpr int kTileSize = 32;
 
 // Where a tile is drawn, a thirty-second of a device pixel past its own pixel: the framework
 // copies an image whose position is within an eighth of a pixel of whole pixels straight to
@@ -68,18 +68,24 @@ void DeviceLayer::render (float scale, juce::Point<int> widgetPosition, juce::Re
 
 void DeviceLayer::draw (juce::Graphics& g, float scale, juce::Point<int> widgetPosition) const
 {
-    const float toLocal = 1.0f / scale;
-    const auto nudge = juce::Point<float> (kBlitNudge, kBlitNudge) * toLocal;
-
     const auto clipBounds = g.getClipBounds();
 
     for (const auto& tile : tiles)
-    {
-        const auto local = tile.device.toFloat() * toLocal - widgetPosition.toFloat();
-        const auto box = local.getSmallestIntegerContainer();
-        if (box.intersects (clipBounds) && g.clipRegionIntersects (box))
-            g.drawImageTransformed (tile.pixels, juce::AffineTransform::scale (toLocal).translated (local.getTopLeft() + nudge));
-    }
+        drawDevicePixels (g, tile.pixels, tile.device.getPosition(), scale, widgetPosition, clipBounds);
+}
+
+void drawDevicePixels (juce::Graphics& g, const juce::Image& pixels, juce::Point<int> deviceTopLeft, float scale,
+                       juce::Point<int> widgetPosition, juce::Rectangle<int> clipBounds)
+{
+    const float toLocal = 1.0f / scale;
+    const auto local = juce::Rectangle<int> (deviceTopLeft.x, deviceTopLeft.y, pixels.getWidth(), pixels.getHeight())
+                           .toFloat() * toLocal - widgetPosition.toFloat();
+    const auto box = local.getSmallestIntegerContainer();
+    if (! box.intersects (clipBounds) || ! g.clipRegionIntersects (box))
+        return;
+
+    const auto nudge = juce::Point<float> (kBlitNudge, kBlitNudge) * toLocal;
+    g.drawImageTransformed (pixels, juce::AffineTransform::scale (toLocal).translated (local.getTopLeft() + nudge));
 }
 
 bool LayeredSteps::coversPart (juce::Graphics& g, const juce::Component& widget)

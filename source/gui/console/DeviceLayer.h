@@ -36,6 +36,12 @@ private:
     std::vector<Tile> tiles;
 };
 
+// Composites device pixels whose top-left pixel is `deviceTopLeft` (from the console's origin) at
+// that very pixel, from the context of a widget at `widgetPosition` and `scale`; nothing when
+// they lie outside `clipBounds` (the context's, in the widget's units) or the clip itself.
+void drawDevicePixels (juce::Graphics& g, const juce::Image& pixels, juce::Point<int> deviceTopLeft, float scale,
+                       juce::Point<int> widgetPosition, juce::Rectangle<int> clipBounds);
+
 // The drawing steps of a widget's lit parts kept as device layers, for the repaints that cover
 // only part of the widget (something over or under it moves): built at the first such repaint
 // and drawn from then on while the scale and the widget's drawn value stay the same.
