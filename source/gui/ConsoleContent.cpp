@@ -1,8 +1,7 @@
 #include "gui/ConsoleContent.h"
 
-#include "gui/ArtCache.h"
 #include "gui/Typefaces.h"
-#include "gui/console/ArcArt.h"
+#include "gui/console/ConsoleFace.h"
 #include "gui/console/ConsoleGeometry.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuorvelVerbProcessor.h"
@@ -15,10 +14,12 @@ using namespace gui::console;
 
 namespace
 {
-const juce::Colour kPlainFace { 0xFF141414 };
 const juce::Colour kVersionColour { 0xFFDADADC };
 constexpr float kVersionTextHeight = 10.063230514526367f;
 constexpr float kSmallestAlphaChange = 0.004f;
+
+// Around the version text, with room to spare.
+const juce::Rectangle<int> kVersionTextArea { 698, 17, 80, 30 };
 
 juce::RangedAudioParameter& parameter (QuorvelVerbProcessor& p, const char* id)
 {
@@ -135,13 +136,10 @@ void ConsoleContent::applyModulationAlpha()
 
 void ConsoleContent::paint (juce::Graphics& g)
 {
-    const float scale = physicalScaleOf (g);
-    const auto background = gui::getScaledArt ("background", (float) kDesignWidth, (float) kDesignHeight, scale);
+    drawConsoleFace (g, {});
 
-    if (background.isValid())
-        drawDeviceImage (g, background, scale, {});
-    else
-        g.fillAll (kPlainFace);
+    if (! g.clipRegionIntersects (kVersionTextArea))
+        return;
 
     g.setColour (kVersionColour);
     g.setFont (gui::makeFont (kVersionTextHeight));

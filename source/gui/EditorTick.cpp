@@ -94,11 +94,7 @@ void QuorvelVerbEditor::stepMeters()
 
     if (std::abs (inputLevel - meters.inputLevel) >= kMeterUnit || std::abs (outputLevel - meters.outputLevel) >= kMeterUnit
         || emptied (inputLevel, meters.inputLevel) || emptied (outputLevel, meters.outputLevel))
-    {
-        meters.inputLevel = inputLevel;
-        meters.outputLevel = outputLevel;
-        meters.repaint();
-    }
+        meters.showLevels (inputLevel, outputLevel);
 }
 
 void QuorvelVerbEditor::stepDuckGauge()
@@ -109,9 +105,6 @@ void QuorvelVerbEditor::stepDuckGauge()
 
     const float v = juce::jlimit (0.0f, 1.0f, processor.duckReductionDb.load (std::memory_order_relaxed) / kFullDuckDb);
     if (std::abs (v - knob->duckFill) >= kSmallestDuckChange || (v == 0.0f && knob->duckFill > 0.0f))
-    {
-        knob->duckFill = v;
-        knob->repaint();
-    }
+        knob->showDuckFill (v);
 }
 } // namespace quorvel

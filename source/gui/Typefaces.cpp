@@ -45,6 +45,13 @@ void drawValueText (juce::Graphics& g, const juce::String& text, float x, float 
     if (size <= 0.0f || text.isEmpty())
         return;
 
+    // A text wholly outside the area being repainted would draw nothing; it is not laid out.
+    // No glyph reaches a size from the anchor per character (and two more), or two sizes up or down.
+    const float reach = size * (float) (text.length() + 2);
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (x - reach, y - 2.0f * size, 2.0f * reach, 4.0f * size)
+                                      .getSmallestIntegerContainer()))
+        return;
+
     g.setColour (colour);
     g.setFont (makeFont (size / capHeightRatio));
     g.drawSingleLineText (text,

@@ -267,12 +267,11 @@ std::set<juce::uint32> opaqueColours (const juce::Image& image)
 // The pointer moved on the X server, and the move handed to the editor's window the way the
 // framework's X event handler hands it on (through the window's peer), so the framework tracks
 // the component under the mouse and sends the enter and exit events.
-void movePointerTo (juce::Component& editorOnDesktop, juce::Point<float> consolePoint,
-                    juce::ModifierKeys buttons = noButtons)
+void movePointerTo (juce::Component& editorOnDesktop, juce::Point<float> consolePoint)
 {
     // The framework asks the X server where the pointer is, so it is moved there too.
     juce::Desktop::setMousePosition (editorOnDesktop.localPointToGlobal (consolePoint.roundToInt()));
-    editorOnDesktop.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, consolePoint, buttons,
+    editorOnDesktop.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, consolePoint, noButtons,
                                                  juce::MouseInputSource::defaultPressure,
                                                  juce::MouseInputSource::defaultOrientation,
                                                  juce::Time::currentTimeMillis());
@@ -307,7 +306,7 @@ TEST_F (ConsolePreset, HoveringBrightensTheTextAndChevron)
 
 // The pointer leaves the bar while the menu is up: the framework sends the bar no exit while a
 // modal component is up, so the menu's answer, whatever it is, repaints the bar out of its
-// hover colour. Pressed with real mouse events through the window's peer.
+// hover colour. The pointer moves with real mouse events through the window's peer.
 TEST_F (ConsolePreset, TheBarLosesItsHoverColourWhenTheMenuAnswers)
 {
     REQUIRE_DISPLAY();
@@ -334,8 +333,7 @@ TEST_F (ConsolePreset, TheBarLosesItsHoverColourWhenTheMenuAnswers)
         const juce::Point<float> onTheBar { 453.0f, 33.0f }, elsewhere { 600.0f, 200.0f };
         movePointerTo (editor, onTheBar);
         ASSERT_TRUE (selector().isMouseOver());
-        movePointerTo (editor, onTheBar, leftButton);
-        movePointerTo (editor, onTheBar);
+        pressAt (onTheBar.x);
         auto* menu = findMenuWindow();
         ASSERT_NE (menu, nullptr);
 

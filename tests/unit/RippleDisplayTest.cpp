@@ -2,6 +2,8 @@
 // store's bound, its repaints and what it draws.
 #include "DisplayTestSupport.h"
 
+#include "gui/console/ConsoleFace.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -246,7 +248,20 @@ TEST_F (RippleTest, NoRepaintWhileDarkUntilTheLightReturns)
     }
 }
 
-// Rings are born and age while the console is dark, but nothing of them is drawn.
+// The display is opaque: under its rings it draws the console's face. That face alone, at
+// `scale`, as the widget's own picture would be without rings.
+juce::Image faceUnder (const juce::Component& display, float scale)
+{
+    juce::Image face (juce::Image::ARGB, juce::roundToInt ((float) display.getWidth() * scale),
+                      juce::roundToInt ((float) display.getHeight() * scale), true);
+    juce::Graphics g (face);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    quorvel::gui::console::drawConsoleFace (g, display.getPosition().toFloat());
+    return face;
+}
+
+// Rings are born and age while the console is dark, but nothing of them is drawn: the display
+// shows the console's face alone.
 TEST (RippleDrawing, NothingDrawnWhilePoweredOffThoughRingsAreBorn)
 {
     for (const float scale : { 1.0f, 2.0f })
@@ -262,13 +277,14 @@ TEST (RippleDrawing, NothingDrawnWhilePoweredOffThoughRingsAreBorn)
         fixture.tick (40);
         ASSERT_GE (display.getRingCount(), 2);
 
-        EXPECT_TRUE (isTransparent (renderAlone (display, scale)));
-        EXPECT_TRUE (isTransparent (rest));
+        const auto face = faceUnder (display, scale);
+        EXPECT_TRUE (sameImage (renderAlone (display, scale), face));
+        EXPECT_TRUE (sameImage (rest, face));
     }
 }
 
 // Powered, the rings and the centre spot light the ripple window and nothing outside its
-// clip path.
+// clip path: outside it the display shows the console's face alone.
 TEST (RippleDrawing, RingsAreDrawnInsideTheClip)
 {
     EditorFixture fixture;
@@ -281,16 +297,17 @@ TEST (RippleDrawing, RingsAreDrawnInsideTheClip)
 
     constexpr float scale = 2.0f;
     const auto image = renderAlone (display, scale);
+    const auto face = faceUnder (display, scale);
     const auto spot = widgetPixelAt (image, display, 188.787f, 296.659f, scale);
-    EXPECT_GT (spot.getAlpha(), 200);
     EXPECT_GT (spot.getGreen(), 200) << "the spot's centre is nearly white";
+    EXPECT_GT (spot.getRed(), 200);
 
     const auto clip = quorvel::gui::console::makeRippleClip (display.getPosition().toFloat());
     int lit = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
         {
-            if (image.getPixelAt (x, y).getAlpha() == 0)
+            if (image.getPixelAt (x, y) == face.getPixelAt (x, y))
                 continue;
             ++lit;
             const juce::Point<float> centre (((float) x + 0.5f) / scale, ((float) y + 0.5f) / scale);

@@ -3,8 +3,8 @@
 //   - lit and at rest, at scales 1 and 2;
 //   - the power-up sweep (bypassed, switched on, 55 ticks each followed by a paint);
 //   - the complete console with its displays moving (wet level, meters, ducking gauge);
-//   - the same as a window shows it: each tick followed by a paint of only the areas the
-//     widgets asked to repaint, as the window peer paints them.
+//   - noise played through the processor with the console in a window: each tick followed by
+//     a paint of only the areas the widgets asked to repaint, as the window peer paints them.
 // Every figure comes after a warm-up, so the art cache already holds the art at that scale.
 //   quorvel_paint_bench [--frames N] [--rounds N] [--scale 1|2]
 // --scale measures that scale alone.
@@ -102,13 +102,43 @@ public:
         processor->duckReductionDb.store (float (8.0 + 7.0 * std::sin (t * 2.9)));
     }
 
+    // One tick's worth of stereo noise through the processor, with ducking at half, as the
+    // editor's CPU benchmark plays it: up to -12 dBFS, swelling from about -40 dB and back 0.4
+    // times a second, so that the meters, the rings and the ducking gauge keep moving.
+    void playNoise()
+    {
+        if (noise.getNumSamples() == 0)
+        {
+            processor->apvts.getParameter ("duck")->setValueNotifyingHost (0.5f);
+            processor->prepareToPlay (kNoiseRate, kSamplesPerTick);
+            noise.setSize (2, kSamplesPerTick);
+        }
+
+        constexpr double swellHz = 0.4, twoPi = 6.283185307179586;
+        for (int i = 0; i < kSamplesPerTick; ++i, ++samplesPlayed)
+        {
+            const double swell = 0.5 - 0.5 * std::cos (twoPi * swellHz * double (samplesPlayed) / kNoiseRate);
+            const float gain = float (0.25 * (0.02 + 0.98 * swell * swell));
+            for (int channel = 0; channel < noise.getNumChannels(); ++channel)
+                noise.setSample (channel, i, gain * (2.0f * random.nextFloat() - 1.0f));
+        }
+        processor->processBlock (noise, midi);
+    }
+
     quorvel::QuorvelVerbEditor& getEditor() { return *editor; }
 
 private:
+    static constexpr double kNoiseRate = 48000.0;
+    static constexpr int kSamplesPerTick = 800;
+
     std::unique_ptr<quorvel::QuorvelVerbProcessor> processor;
     std::unique_ptr<quorvel::QuorvelVerbEditor> editor;
     float scale;
     juce::Image image;
+    juce::AudioBuffer<float> noise;
+    juce::MidiBuffer midi;
+    juce::Random random { 1 };
+    long samplesPlayed = 0;
 };
 
 // The tick with nothing to change: what the editor's own code costs 60 times a second at rest.
@@ -168,15 +198,16 @@ FrameStats displaysMoving (OffscreenConsole& console, int frames)
     return stats;
 }
 
-// The displays moving in a window: each tick followed by a paint of what it asked for.
-FrameStats displaysMovingInAWindow (OffscreenConsole& console, float scale, int frames, double& pixelsPerFrame)
+// Noise playing with the console in a window: each tick followed by a paint of what it asked
+// for (the audio processing is not timed).
+FrameStats noiseInAWindow (OffscreenConsole& console, float scale, int frames, double& pixelsPerFrame)
 {
     quorvel::bench::WindowRepaints window (console.getEditor(), scale);
     window.paintAll();
 
-    const auto tickAndPaint = [&] (int frame)
+    const auto tickAndPaint = [&] (int)
     {
-        console.publishPlayingLevels (frame);
+        console.playNoise();
         const Stopwatch stopwatch;
         console.tickOnly();
         const long pixels = window.paintPending();
@@ -253,7 +284,7 @@ int main (int argc, char** argv)
 
         displaysMoving (console, frames).print ("displays moving: tick + paint");
         double pixelsPerFrame = 0.0;
-        displaysMovingInAWindow (console, scale, frames, pixelsPerFrame).print ("displays moving in a window: tick + repaints");
+        noiseInAWindow (console, scale, frames, pixelsPerFrame).print ("noise playing, in a window: tick + repaints");
         std::printf ("    %.0f device pixels repainted per frame\n", pixelsPerFrame);
         std::printf ("\n");
     }

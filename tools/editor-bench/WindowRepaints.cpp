@@ -80,6 +80,15 @@ long WindowRepaints::paintPending()
     return pixels;
 }
 
+void WindowRepaints::paintPendingInPlace()
+{
+    const auto areas = collector->take();
+    for (const auto& area : areas)
+        picture.clear (area);
+    if (! areas.isEmpty())
+        paintInto (picture, {}, areas);
+}
+
 void WindowRepaints::paintAreas (const juce::RectangleList<int>& areas)
 {
     const auto total = areas.getBounds();

@@ -29,6 +29,12 @@ public:
     // Paints what was asked for since the last paint; returns the device pixels painted.
     long paintPending();
 
+    // Paints what was asked for straight into the window's picture rather than through a
+    // scratch image placed at the areas: every pixel is then drawn with the arithmetic of a
+    // whole paint, which the framework's rounding otherwise makes depend on where the scratch
+    // image lies.
+    void paintPendingInPlace();
+
     const juce::Image& image() const noexcept { return picture; }
 
 private:

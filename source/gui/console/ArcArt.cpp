@@ -43,7 +43,12 @@ float projectedStartRadius (const float* matrix, juce::Point<float> faceCentre, 
     return centre.getDistanceFrom (rim);
 }
 
-void drawLitArc (juce::Graphics& g, const ArcArt& art, float value, juce::Point<float> origin, bool bothTips)
+int litArcStepCount (bool bothTips) noexcept
+{
+    return bothTips ? 3 : 2;
+}
+
+void drawLitArcStep (juce::Graphics& g, const ArcArt& art, float value, juce::Point<float> origin, int step)
 {
     const float sweep = juce::jlimit (0.0f, 1.0f, value) * kSweepDegrees;
     if (! (sweep >= kSmallestSweepDegrees))
@@ -52,6 +57,7 @@ void drawLitArc (juce::Graphics& g, const ArcArt& art, float value, juce::Point<
     const float scale = physicalScaleOf (g);
     const float endAngle = kSweepStartDegrees - sweep;
 
+    if (step == 0)
     {
         juce::Graphics::ScopedSaveState state (g);
         juce::Path wedge;
@@ -59,29 +65,29 @@ void drawLitArc (juce::Graphics& g, const ArcArt& art, float value, juce::Point<
         g.reduceClipRegion (wedge);
         drawDeviceImage (g, getScaledArt (art.arcName, art.arcRect.getWidth(), art.arcRect.getHeight(), scale),
                          scale, art.arcRect.getPosition() - origin);
+        return;
     }
 
     const float radius = projectedStartRadius (art.projection, art.faceCentre, art.faceRadius);
     const float inset = juce::jmin (kTipOverlapUnits / juce::jmax (1.0f, radius) / kDegreesToRadians, sweep * 0.25f);
-    const auto tipImage = getScaledArt (art.tipName, art.tipRect.getWidth(), art.tipRect.getHeight(), scale);
+    const float angle = step == 1 ? kSweepStartDegrees : endAngle;
+    const auto p = projectRimPoint (art.projection, art.faceCentre.x, art.faceCentre.y, art.faceRadius, angle)
+                   - art.tipPivot - origin;
 
-    for (const float angle : { kSweepStartDegrees, endAngle })
-    {
-        const auto p = projectRimPoint (art.projection, art.faceCentre.x, art.faceCentre.y, art.faceRadius, angle)
-                       - art.tipPivot - origin;
+    // The tip box with the narrowed lit wedge cut out: the cap shows only beyond the arc.
+    juce::Path clip;
+    clip.addRectangle (p.x - 1.0f, p.y - 1.0f, art.tipRect.getWidth() + 2.0f, art.tipRect.getHeight() + 2.0f);
+    addWedge (clip, art, kSweepStartDegrees - inset, endAngle + inset, origin);
+    clip.setUsingNonZeroWinding (false);
 
-        // The tip box with the narrowed lit wedge cut out: the cap shows only beyond the arc.
-        juce::Path clip;
-        clip.addRectangle (p.x - 1.0f, p.y - 1.0f, art.tipRect.getWidth() + 2.0f, art.tipRect.getHeight() + 2.0f);
-        addWedge (clip, art, kSweepStartDegrees - inset, endAngle + inset, origin);
-        clip.setUsingNonZeroWinding (false);
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (clip);
+    drawDeviceImage (g, getScaledArt (art.tipName, art.tipRect.getWidth(), art.tipRect.getHeight(), scale), scale, p);
+}
 
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (clip);
-        drawDeviceImage (g, tipImage, scale, p);
-
-        if (! bothTips)
-            break;
-    }
+void drawLitArc (juce::Graphics& g, const ArcArt& art, float value, juce::Point<float> origin, bool bothTips)
+{
+    for (int step = 0; step < litArcStepCount (bothTips); ++step)
+        drawLitArcStep (g, art, value, origin, step);
 }
 } // namespace quorvel::gui::console

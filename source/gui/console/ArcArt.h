@@ -23,6 +23,11 @@ struct ArcArt
 // component's top-left in console units; the graphics state is left as found.
 void drawLitArc (juce::Graphics& g, const ArcArt& art, float value, juce::Point<float> origin, bool bothTips);
 
+// The same as separate steps, in drawing order: the lit wedge, the tip at the start and, with
+// both tips, the tip at the end.
+int litArcStepCount (bool bothTips) noexcept;
+void drawLitArcStep (juce::Graphics& g, const ArcArt& art, float value, juce::Point<float> origin, int step);
+
 // Console-unit distance from the projected face centre to the projected rim point at the
 // start of the sweep.
 float projectedStartRadius (const float* matrix, juce::Point<float> faceCentre, float faceRadius) noexcept;

@@ -42,24 +42,38 @@ void ConsoleDial::paint (juce::Graphics& g)
 {
     const auto origin = getPosition().toFloat();
     const float drawnValue = easedValue (param.getValue(), powerUp, staggerIndex);
+    const float lit = powerUpFactor (powerUp, staggerIndex);
+    const auto drawStep = [&] (juce::Graphics& target, int step) { drawLitStep (target, drawnValue, origin, step); };
 
-    drawWithBrightness (g, powerUpFactor (powerUp, staggerIndex), [&] { drawLitParts (g, drawnValue, origin); });
+    if (! (lit >= powerup::kOpaque && litLayers.drawIfPartial (g, *this, drawnValue, kLitSteps, drawStep)))
+        drawWithBrightness (g, lit, [&]
+        {
+            for (int step = 0; step < kLitSteps; ++step)
+                drawStep (g, step);
+        });
 
     drawValueText (g, param.getCurrentValueAsText(), kDialValueAnchor.x - origin.x, kDialValueAnchor.y - origin.y,
                    kDialValueSize, kValueColour);
 }
 
-void ConsoleDial::drawLitParts (juce::Graphics& g, float drawnValue, juce::Point<float> origin)
+void ConsoleDial::drawLitStep (juce::Graphics& g, float drawnValue, juce::Point<float> origin, int step)
 {
     const float scale = physicalScaleOf (g);
-    const auto track = kDialTrackRect.toRectangle();
 
-    drawDeviceImage (g, getScaledArt ("decay_track", track.getWidth(), track.getHeight(), scale),
-                     scale, track.getPosition() - origin);
-
-    drawLitArc (g, art, drawnValue, origin, false);
-
-    const auto ball = ballCentreFor (drawnValue) - kDialBallPivot.toPoint() - origin;
-    drawDeviceImage (g, getScaledArt ("decay_ball", kDialBallBox.width, kDialBallBox.height, scale), scale, ball);
+    if (step == 0)
+    {
+        const auto track = kDialTrackRect.toRectangle();
+        drawDeviceImage (g, getScaledArt ("decay_track", track.getWidth(), track.getHeight(), scale),
+                         scale, track.getPosition() - origin);
+    }
+    else if (step < kLitSteps - 1)
+    {
+        drawLitArcStep (g, art, drawnValue, origin, step - 1);
+    }
+    else
+    {
+        const auto ball = ballCentreFor (drawnValue) - kDialBallPivot.toPoint() - origin;
+        drawDeviceImage (g, getScaledArt ("decay_ball", kDialBallBox.width, kDialBallBox.height, scale), scale, ball);
+    }
 }
 } // namespace quorvel::gui::console

@@ -2,6 +2,7 @@
 
 #include "gui/ParamKnob.h"
 #include "gui/console/ArcArt.h"
+#include "gui/console/DeviceLayer.h"
 #include "gui/console/PowerUp.h"
 
 namespace quorvel::gui::console
@@ -25,7 +26,11 @@ public:
     const ArcArt art;
 
 private:
-    void drawLitParts (juce::Graphics& g, float drawnValue, juce::Point<float> origin);
+    // The lit parts in drawing order: the track, the lit arc's wedge and start tip, the ball.
+    static constexpr int kLitSteps = 4;
+    void drawLitStep (juce::Graphics& g, float drawnValue, juce::Point<float> origin, int step);
+
+    LayeredSteps litLayers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleDial)
 };

@@ -124,12 +124,21 @@ void ConsoleKnob::paint (juce::Graphics& g)
 {
     const float lit = powerUpFactor (powerUp, staggerIndex) * alpha;
     const auto origin = getPosition().toFloat();
+    const float drawnValue = easedValue (param.getValue(), powerUp, staggerIndex);
+    const auto drawArcStep = [&] (juce::Graphics& target, int step) { drawLitArcStep (target, art, drawnValue, origin, step); };
 
-    drawWithBrightness (g, lit, [&]
+    if (lit >= powerup::kOpaque && arcLayers.drawIfPartial (g, *this, drawnValue, litArcStepCount (true), drawArcStep))
     {
-        drawLitArc (g, art, easedValue (param.getValue(), powerUp, staggerIndex), origin, true);
         drawDuckFill (g, origin);
-    });
+    }
+    else
+    {
+        drawWithBrightness (g, lit, [&]
+        {
+            drawLitArc (g, art, drawnValue, origin, true);
+            drawDuckFill (g, origin);
+        });
+    }
 
     drawTexts (g, origin);
 }
@@ -155,17 +164,31 @@ void ConsoleKnob::drawTexts (juce::Graphics& g, juce::Point<float> origin)
         drawValueText (g, item.text, item.x - origin.x, item.y - origin.y, item.size, item.colour);
 }
 
+juce::Rectangle<float> ConsoleKnob::gaugeBox (juce::Point<float> origin) const noexcept
+{
+    const auto centre = spec->hitCentre.toPoint() - origin;
+    return { centre.x - 0.775f * spec->hitRadius.x, centre.y - 0.775f * spec->hitRadius.y,
+             1.55f * spec->hitRadius.x, 1.55f * spec->hitRadius.y };
+}
+
+void ConsoleKnob::showDuckFill (float level)
+{
+    duckFill = level;
+    // The gauge is clipped to its ellipse; a unit more each way for the edge's smoothing.
+    repaint (gaugeBox (getPosition().toFloat()).expanded (1.0f).getSmallestIntegerContainer());
+}
+
 void ConsoleKnob::drawDuckFill (juce::Graphics& g, juce::Point<float> origin)
 {
     const float fill = duckFill;
     if (! (fill > 0.0f))
         return;
 
-    const auto centre = spec->hitCentre.toPoint() - origin;
-    const float w = 1.55f * spec->hitRadius.x;
-    const float h = 1.55f * spec->hitRadius.y;
-    const float x0 = centre.x - 0.775f * spec->hitRadius.x;
-    const float y0 = centre.y - 0.775f * spec->hitRadius.y;
+    const auto box = gaugeBox (origin);
+    const float w = box.getWidth();
+    const float h = box.getHeight();
+    const float x0 = box.getX();
+    const float y0 = box.getY();
     const float bottom = y0 + h;
 
     juce::Graphics::ScopedSaveState state (g);

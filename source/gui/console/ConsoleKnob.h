@@ -2,6 +2,7 @@
 
 #include "gui/ParamKnob.h"
 #include "gui/console/ArcArt.h"
+#include "gui/console/DeviceLayer.h"
 #include "gui/console/KnobSpecs.h"
 #include "gui/console/PowerUp.h"
 
@@ -27,6 +28,9 @@ public:
     // The average colour of the opaque pixels of an arc image; orange when there are none.
     static juce::Colour accentOf (const juce::Image& arcImage);
 
+    // Sets the gauge level and repaints the gauge's ellipse, all that it changes.
+    void showDuckFill (float level);
+
     const KnobSpec* const spec;
     const PowerUpState* powerUp = nullptr;
     int staggerIndex = 0;
@@ -36,8 +40,11 @@ public:
     const juce::Colour accent;
 
 private:
+    juce::Rectangle<float> gaugeBox (juce::Point<float> origin) const noexcept;
     void drawDuckFill (juce::Graphics& g, juce::Point<float> origin);
     void drawTexts (juce::Graphics& g, juce::Point<float> origin);
+
+    LayeredSteps arcLayers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleKnob)
 };

@@ -21,6 +21,10 @@ public:
     // A linear peak level as a bar height 0 ... 1: -60 dB at 0, 0 dB at 1.
     static float barHeightFor (float peak) noexcept;
 
+    // Stores both bar heights and repaints what they change: for each bar, the strip between
+    // its old and its new top.
+    void showLevels (float input, float output);
+
     const PowerUpState* powerUp = nullptr;
     int staggerIndex = 0;
     const std::atomic<float>* const levels;

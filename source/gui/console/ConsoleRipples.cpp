@@ -1,6 +1,8 @@
 #include "gui/console/ConsoleRipples.h"
 
+#include "gui/console/ArcArt.h"
 #include "gui/console/ArcProjection.h"
+#include "gui/console/ConsoleFace.h"
 #include "gui/console/ConsoleGeometry.h"
 #include "gui/console/LevelScale.h"
 
@@ -14,6 +16,8 @@ const juce::Colour kOuterRing { 0xFFFF781E };
 const juce::Colour kInnerRing { 0xFFFFA046 };
 const juce::Colour kSpotCentre { 0xFFFFFCEB };
 const juce::Colour kSpotRim { 0x00FF8C28 };
+constexpr float kSpotWidth = 11.928f;    // half width and half height of the centre spot
+constexpr float kSpotHeight = 5.3676f;
 
 // A ring lives 0.8 s at the shortest decay and 6 s at the longest.
 float lifeFor (float decayNormalised) noexcept
@@ -59,6 +63,7 @@ ConsoleRipples::ConsoleRipples (juce::RangedAudioParameter& decayParameter, juce
     : decayParam (&decayParameter), sizeParam (&sizeParameter)
 {
     setInterceptsMouseClicks (false, false);
+    setOpaque (true);
 }
 
 ConsoleRipples::~ConsoleRipples() = default;
@@ -117,18 +122,59 @@ void ConsoleRipples::step (float wetPeak)
 
 void ConsoleRipples::paint (juce::Graphics& g)
 {
-    if (! anyRingVisible())
-        return;
+    const auto origin = getPosition().toFloat();
+    const float lit = powerUpFactor (powerUp, staggerIndex);
+    const float scale = physicalScaleOf (g);
+    const bool visible = anyRingVisible();
 
-    drawWithBrightness (g, powerUpFactor (powerUp, staggerIndex), [&] { drawRings (g); });
+    if (visible && lit >= powerup::kOpaque && RippleCanvas::canStandInFor (scale, getPeer() != nullptr))
+    {
+        canvas.begin (scale, getBounds(), outlineAt (origin));
+        const float maxAlpha = forEachRingStroke ([this] (juce::Rectangle<float> box, float thickness, juce::Colour colour)
+                                                  { canvas.addEllipseStroke (box, thickness, colour); });
+        canvas.draw (g, getPosition());
+
+        juce::Graphics::ScopedSaveState state (g);
+        if (! canvas.isWhollyInsideOutline (spotBox()))
+            g.reduceClipRegion (outlineAt (origin));
+        drawSpot (g, maxAlpha);
+        return;
+    }
+
+    // The display is opaque: the console's face under the rings is its own to draw.
+    drawConsoleFace (g, origin);
+
+    if (visible)
+        drawWithBrightness (g, lit, [&] { drawRings (g); });
+}
+
+const juce::Path& ConsoleRipples::outlineAt (juce::Point<float> origin)
+{
+    if (origin != outlineOrigin || outline.isEmpty())
+    {
+        outline = makeRippleClip (origin);
+        outlineOrigin = origin;
+    }
+    return outline;
 }
 
 void ConsoleRipples::drawRings (juce::Graphics& g)
 {
-    const auto origin = getPosition().toFloat();
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (makeRippleClip (origin));
+    g.reduceClipRegion (outlineAt (getPosition().toFloat()));
 
+    const float maxAlpha = forEachRingStroke ([&g] (juce::Rectangle<float> box, float thickness, juce::Colour colour)
+                                              {
+                                                  g.setColour (colour);
+                                                  g.drawEllipse (box, thickness);
+                                              });
+    drawSpot (g, maxAlpha);
+}
+
+template <typename DrawStroke>
+float ConsoleRipples::forEachRingStroke (DrawStroke&& drawStroke) const
+{
+    const auto origin = getPosition().toFloat();
     const float endSpread = kSpreadPerSecond * lifeFor (decayParam->getValue());
     const auto c = kRippleCentre.toPoint() - origin;
     float maxAlpha = 0.0f;
@@ -143,17 +189,25 @@ void ConsoleRipples::drawRings (juce::Graphics& g)
         const float halfHeight = 0.34f * halfWidth;
         const juce::Rectangle<float> box (c.x - halfWidth, c.y - halfHeight, 2.0f * halfWidth, 2.0f * halfHeight);
 
-        g.setColour (kOuterRing.withAlpha (0.35f * a));
-        g.drawEllipse (box, 3.0f * lineWidth);
-        g.setColour (kInnerRing.withAlpha (a));
-        g.drawEllipse (box, lineWidth);
+        drawStroke (box, 3.0f * lineWidth, kOuterRing.withAlpha (0.35f * a));
+        drawStroke (box, lineWidth, kInnerRing.withAlpha (a));
         maxAlpha = juce::jmax (maxAlpha, shape.alpha);
     }
+    return maxAlpha;
+}
 
-    constexpr float spotWidth = 11.928f;
-    constexpr float spotHeight = 5.3676f;
+juce::Rectangle<float> ConsoleRipples::spotBox() const noexcept
+{
+    const auto c = kRippleCentre.toPoint() - getPosition().toFloat();
+    return { c.x - kSpotWidth, c.y - kSpotHeight, 2.0f * kSpotWidth, 2.0f * kSpotHeight };
+}
+
+void ConsoleRipples::drawSpot (juce::Graphics& g, float maxAlpha) const
+{
+    const auto box = spotBox();
+    const auto c = box.getCentre();
     g.setGradientFill (juce::ColourGradient (kSpotCentre.withAlpha (maxAlpha), c.x, c.y,
-                                             kSpotRim, c.x + spotWidth, c.y, true));
-    g.fillEllipse (c.x - spotWidth, c.y - spotHeight, 2.0f * spotWidth, 2.0f * spotHeight);
+                                             kSpotRim, c.x + kSpotWidth, c.y, true));
+    g.fillEllipse (box);
 }
 } // namespace quorvel::gui::console

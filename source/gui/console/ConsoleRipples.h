@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/console/PowerUp.h"
+#include "gui/console/RippleCanvas.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -55,12 +56,24 @@ private:
     bool anyRingVisible() const noexcept;
     void drawRings (juce::Graphics& g);
 
+    // Hands each live ring's two strokes, outer then inner, to `drawStroke (box, thickness,
+    // colour)`; returns the largest ring alpha, the centre spot's.
+    template <typename DrawStroke>
+    float forEachRingStroke (DrawStroke&& drawStroke) const;
+    juce::Rectangle<float> spotBox() const noexcept;
+    void drawSpot (juce::Graphics& g, float maxAlpha) const;
+    // The display's outline, for the display at `origin`.
+    const juce::Path& outlineAt (juce::Point<float> origin);
+
     juce::RangedAudioParameter* const decayParam;
     juce::RangedAudioParameter* const sizeParam;
     std::array<RippleRing, kMaxRings> rings {};
     std::array<RippleShape, kMaxRings> ringShapes {};
     int ringCount = 0;
     bool animating = false;
+    RippleCanvas canvas;
+    juce::Path outline;
+    juce::Point<float> outlineOrigin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleRipples)
 };
