@@ -49,16 +49,16 @@ PluginInstance* withEditor (const clap_plugin_t* plugin, Call call)
     return nullptr;
 }
 
-// The two questions about window APIs touch nothing: answered on any thread.
+// The questions about window APIs and resize hints touch nothing: answered on any thread.
 bool CLAP_ABI isApiSupported (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
-    PluginInstance::from (plugin).host.expectMainThread (Call::guiIsApiSupported);
+    onMainThread (plugin, Call::guiIsApiSupported);
     return isX11 (api) && ! isFloating;
 }
 
 bool CLAP_ABI getPreferredApi (const clap_plugin_t* plugin, const char** api, bool* isFloating)
 {
-    PluginInstance::from (plugin).host.expectMainThread (Call::guiGetPreferredApi);
+    onMainThread (plugin, Call::guiGetPreferredApi);
     if (api != nullptr)
         *api = CLAP_WINDOW_API_X11;
     if (isFloating != nullptr)
@@ -138,7 +138,7 @@ bool CLAP_ABI canResize (const clap_plugin_t* plugin)
 
 bool CLAP_ABI getResizeHints (const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints)
 {
-    PluginInstance::from (plugin).host.expectMainThread (Call::guiGetResizeHints);
+    onMainThread (plugin, Call::guiGetResizeHints);
     if (hints == nullptr)
         return false;
 
