@@ -1,8 +1,8 @@
-#include "clap/EditorWindow.h"
+#include "clap/embedding/EditorWindow.h"
 #include "clap/Extensions.h"
 #include "clap/PluginInstance.h"
-#include "clap/WindowColormaps.h"
-#include "clap/X11Display.h"
+#include "clap/embedding/WindowColormaps.h"
+#include "clap/embedding/X11Display.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "clap/PluginCalls.h"
 
 #include "clap/Extensions.h"
-#include "clap/JuceLifetime.h"
+#include "clap/embedding/JuceLifetime.h"
 #include "clap/PluginInstance.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "clap/PluginFactory.h"
 
-#include "clap/JuceLifetime.h"
+#include "clap/embedding/JuceLifetime.h"
 #include "clap/PluginDescriptor.h"
 #include "clap/PluginInstance.h"
 

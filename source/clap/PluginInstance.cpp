@@ -1,7 +1,7 @@
 #include "clap/PluginInstance.h"
 
 #include "clap/ClapPluginAccess.h"
-#include "clap/EditorWindow.h"
+#include "clap/embedding/EditorWindow.h"
 #include "clap/ParamIdHash.h"
 #include "clap/PluginCalls.h"
 #include "clap/PluginDescriptor.h"

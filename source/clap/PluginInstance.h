@@ -4,8 +4,8 @@
 #include "clap/ChangedParameterSet.h"
 #include "clap/EditQueue.h"
 #include "clap/HostServices.h"
-#include "clap/HostTimedEditorTimer.h"
-#include "clap/JuceMessagePump.h"
+#include "clap/embedding/HostTimedEditorTimer.h"
+#include "clap/embedding/JuceMessagePump.h"
 
 #include <clap/clap_abi.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,5 +1,5 @@
 #include "clap/Extensions.h"
-#include "clap/JuceLifetime.h"
+#include "clap/embedding/JuceLifetime.h"
 #include "clap/PluginInstance.h"
 
 namespace quorvel::clap

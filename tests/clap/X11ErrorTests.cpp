@@ -6,7 +6,7 @@
 #include "GuiTestSupport.h"
 #include "InProcessPlugin.h"
 
-#include "clap/X11ErrorAbsorber.h"
+#include "clap/embedding/X11ErrorAbsorber.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

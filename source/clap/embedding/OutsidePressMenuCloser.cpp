@@ -1,4 +1,4 @@
-#include "clap/OutsidePressMenuCloser.h"
+#include "clap/embedding/OutsidePressMenuCloser.h"
 
 namespace quorvel::clap
 {

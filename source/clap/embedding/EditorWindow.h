@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clap/OutsidePressMenuCloser.h"
+#include "clap/embedding/OutsidePressMenuCloser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "clap/EditorWindow.h"
+#include "clap/embedding/EditorWindow.h"
 
 #include <cmath>
 

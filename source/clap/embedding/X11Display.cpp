@@ -1,6 +1,6 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include "clap/X11Display.h"
-#include "clap/X11ErrorAbsorber.h"
+#include "clap/embedding/X11Display.h"
+#include "clap/embedding/X11ErrorAbsorber.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "clap/JuceMessagePump.h"
+#include "clap/embedding/JuceMessagePump.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "clap/HostTimedEditorTimer.h"
-#include "clap/JuceLifetime.h"
+#include "clap/embedding/HostTimedEditorTimer.h"
+#include "clap/embedding/JuceLifetime.h"
 
 namespace quorvel::clap
 {

@@ -1,6 +1,6 @@
-#include "clap/JuceLifetime.h"
-#include "clap/WindowColormaps.h"
-#include "clap/X11Display.h"
+#include "clap/embedding/JuceLifetime.h"
+#include "clap/embedding/WindowColormaps.h"
+#include "clap/embedding/X11Display.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
