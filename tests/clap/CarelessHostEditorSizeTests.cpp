@@ -125,6 +125,41 @@ INSTANTIATE_TEST_SUITE_P (Table, EditorHostSize, ::testing::Values (
     SizeCase { 2.0, 3600, 500, true, 2.0 },
     SizeCase { 0.75, 1013, 518, true, 1351.0 / 900.0 }));
 
+// Every size the editor answers, through adjust_size or get_size, it takes back through set_size,
+// at every host scale: the smallest, the largest and sizes between.
+TEST_F (EditorScaleAndSize, TakesBackEverySizeItAnswers)
+{
+    const auto takesBack = [this] (uint32_t width, uint32_t height)
+    {
+        EXPECT_TRUE (gui->set_size (plugin, width, height)) << width << " x " << height;
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE (gui->get_size (plugin, &w, &h));
+        EXPECT_EQ (std::make_pair (w, h), std::make_pair (width, height));
+        EXPECT_TRUE (gui->set_size (plugin, w, h)) << "get_size's " << w << " x " << h;
+    };
+
+    for (int step = 0; step <= 350; ++step)
+    {
+        const double scale = 0.5 + step * 0.01;
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (gui->set_scale (plugin, scale));
+        const auto opened = size();
+        EXPECT_TRUE (gui->set_size (plugin, opened.first, opened.second)) << "get_size's after set_scale";
+
+        for (const uint32_t boxWidth : { 1u, 500u, 901u, 1234u, 2000u, 3333u, 5000u, 0xFFFFFFFFu })
+        {
+            uint32_t width = boxWidth, height = 0xFFFFFFFFu;
+            ASSERT_TRUE (gui->adjust_size (plugin, &width, &height));
+            takesBack (width, height);
+        }
+        uint32_t width = 1, height = 1;
+        ASSERT_TRUE (gui->adjust_size (plugin, &width, &height));
+        takesBack (width, height);
+        if (HasFailure())
+            return;
+    }
+}
+
 // A window taller than the console's proportions shows the console's plain face below it, not
 // whatever the screen held there.
 TEST_F (EditorScaleAndSize, BelowTheConsoleIsThePlainFace)

@@ -95,12 +95,16 @@ bool EditorWindow::setPhysicalSize (uint32_t physicalWidth, uint32_t physicalHei
     if (! isResizable())
         return false;
 
+    // The limits in the host's pixels are the editor's limits rounded as every size this window
+    // answers (get_size, adjust_size) is rounded, so that each of those answers is taken back.
     const auto* rules = editor->getConstrainer();
-    const auto width = juce::roundToInt (physicalWidth / hostScale);
-    const auto maximumHeight = physicalSizeOf ({ 0, rules->getMaximumHeight() }).y;
-    if (width < rules->getMinimumWidth() || width > rules->getMaximumWidth() || physicalHeight < 1
-        || physicalHeight > static_cast<uint32_t> (maximumHeight))
+    const auto smallest = physicalSizeOf ({ rules->getMinimumWidth(), 0 }).x;
+    const auto largest = physicalSizeOf ({ rules->getMaximumWidth(), rules->getMaximumHeight() });
+    if (physicalWidth < static_cast<uint32_t> (smallest) || physicalWidth > static_cast<uint32_t> (largest.x)
+        || physicalHeight < 1 || physicalHeight > static_cast<uint32_t> (largest.y))
         return false;
+    const auto width = juce::jlimit (rules->getMinimumWidth(), rules->getMaximumWidth(),
+                                     juce::roundToInt (physicalWidth / hostScale));
 
     {
         const juce::ScopedValueSetter<bool> quiet (resizingEditor, true);
@@ -121,10 +125,18 @@ bool EditorWindow::embedInto (unsigned long x11Window)
 {
     if (x11Window == 0)
         return false;
+    if (isOnDesktop() && x11Window == parentWindow)
+        return true;
+
+    // Hosts move editors between windows (docking, floating). JUCE's window takes its parent
+    // only when it is made: it is made again inside the new one.
+    if (isOnDesktop())
+        removeFromDesktop();
 
     // JUCE maps the window it makes only when the component is visible by then.
     setVisible (shown);
     addToDesktop (0, reinterpret_cast<void*> (static_cast<uintptr_t> (x11Window)));
+    parentWindow = isOnDesktop() ? x11Window : 0;
     return isOnDesktop();
 }
 

@@ -34,12 +34,14 @@ public:
     // itself, so adjust_size answers are stable.
     juce::Point<int> editorSizeFitting (uint32_t physicalWidth, uint32_t physicalHeight) const;
     // A size the host sets, in its pixels. The width decides the editor's scale, so a width within
-    // the editor's limits is taken exactly as given, with the height the host gives (from one pixel
-    // to the editor's largest height); anything else is refused and nothing changes.
+    // the editor's limits (as sizes in the host's pixels are rounded) is taken exactly as given,
+    // with the height the host gives (from one pixel to the editor's largest height); anything else
+    // is refused and nothing changes.
     bool setPhysicalSize (uint32_t physicalWidth, uint32_t physicalHeight);
 
     // The host's last word on showing the window; a window shows only once embedded.
     void setShown (bool shouldBeShown);
+    // Embeds the window in the host's X11 window, or moves it there from the one it is in.
     bool embedInto (unsigned long x11Window);
 
     // Told when the editor changes its own size, with the new physical size.
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<OutsidePressMenuCloser> menuCloser;
     double hostScale = 1.0;
+    unsigned long parentWindow = 0; // the host's window it is embedded in; 0 before
     bool resizingEditor = false;
     bool shown = true;
 };
