@@ -4,7 +4,8 @@
 # each in a process of its own.
 #   address: every careless-host test under the address sanitizer (build-asan)
 #   thread:  the cases where the host's audio thread runs while its main thread deactivates and
-#            activates again, under the thread sanitizer (build-tsan-host)
+#            activates again, and loader threads creating plug-ins at once, under the thread
+#            sanitizer (build-tsan-host)
 # Usage: scripts/sanitize.sh [address|thread] [BUILD_DIR]
 # Exits non-zero when a test fails or the sanitizer reports anything; reports are kept in
 # BUILD_DIR/sanitizer-logs.
@@ -47,7 +48,7 @@ if [ "$mode" = address ]; then
     run detect_leaks=0 -R CarelessHostExit
     run detect_leaks=1 -E CarelessHostExit
 else
-    run second_deadlock_stack=1 -R "CarelessHost(AudioThread|HeldProcess|ProcessWhileInactive|RepeatedMisuse)"
+    run second_deadlock_stack=1 -R "CarelessHost(AudioThread|HeldProcess|ProcessWhileInactive|RepeatedMisuse|LoaderThreads\.)"
 fi
 
 reports=$(cat "$logs"/report* 2>/dev/null | grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer)' || true)

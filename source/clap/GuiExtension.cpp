@@ -71,6 +71,11 @@ bool CLAP_ABI create (const clap_plugin_t* plugin, const char* api, bool isFloat
     auto* self = onMainThread (plugin, Call::guiCreate);
     if (self == nullptr || ! isX11 (api) || isFloating)
         return false;
+    if (! self->initialised)
+    {
+        self->host.reportMisuse (Call::guiCreate, Problem::beforeInit);
+        return false;
+    }
     if (self->editorWindow != nullptr)
     {
         self->host.reportMisuse (Call::guiCreate, Problem::whileGuiExists);

@@ -19,7 +19,7 @@ HostServices::HostServices (const clap_host_t* h) noexcept : host (h) {}
 
 void HostServices::queryExtensions() noexcept
 {
-    log = hostExtension<clap_host_log_t> (host, CLAP_EXT_LOG);
+    hostLog = hostExtension<clap_host_log_t> (host, CLAP_EXT_LOG);
     threadCheck = hostExtension<clap_host_thread_check_t> (host, CLAP_EXT_THREAD_CHECK);
     params = hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS);
     timerSupport = hostExtension<clap_host_timer_support_t> (host, CLAP_EXT_TIMER_SUPPORT);
@@ -31,7 +31,7 @@ void HostServices::queryExtensions() noexcept
 {
     if (threadCheck != nullptr && threadCheck->is_main_thread != nullptr)
         return threadCheck->is_main_thread (host);
-    return std::this_thread::get_id() == creatingThread;
+    return std::this_thread::get_id() == mainThread.load (std::memory_order_relaxed);
 }
 
 [[gnu::hot]] bool HostServices::isAudioThread() const noexcept
@@ -87,11 +87,21 @@ void HostServices::writeMisuse (Call call, Problem problem, const MisuseNumbers&
 {
     char message[512];
     formatMisuse (message, sizeof (message), call, problem, numbers);
+    log (CLAP_LOG_HOST_MISBEHAVING, message);
+}
 
-    if (log != nullptr && log->log != nullptr)
-        log->log (host, CLAP_LOG_HOST_MISBEHAVING, message);
+void HostServices::log (clap_log_severity severity, const char* message) const noexcept
+{
+    if (hostLog != nullptr && hostLog->log != nullptr)
+        hostLog->log (host, severity, message);
     else
         std::fprintf (stderr, "%s\n", message);
+}
+
+void HostServices::reportRefusal (std::atomic<bool>& reported, const char* message) const noexcept
+{
+    if (! reported.exchange (true))
+        log (CLAP_LOG_WARNING, message);
 }
 
 void HostServices::requestFlush() const noexcept
@@ -116,7 +126,10 @@ bool HostServices::registerTimer (uint32_t periodMs, clap_id& timerId) const noe
 {
     if (timerSupport == nullptr || timerSupport->register_timer == nullptr)
         return false;
-    return timerSupport->register_timer (host, periodMs, &timerId);
+    if (timerSupport->register_timer (host, periodMs, &timerId))
+        return true;
+    reportRefusal (timerRefusalReported, "Quorvel Verb: the host refused to register a timer");
+    return false;
 }
 
 void HostServices::unregisterTimer (clap_id timerId) const noexcept
@@ -132,7 +145,12 @@ bool HostServices::watchesDescriptors() const noexcept
 
 bool HostServices::watchDescriptor (int fd) const noexcept
 {
-    return watchesDescriptors() && fdSupport->register_fd (host, fd, CLAP_POSIX_FD_READ);
+    if (! watchesDescriptors())
+        return false;
+    if (fdSupport->register_fd (host, fd, CLAP_POSIX_FD_READ))
+        return true;
+    reportRefusal (descriptorRefusalReported, "Quorvel Verb: the host refused to watch a descriptor");
+    return false;
 }
 
 void HostServices::unwatchDescriptor (int fd) const noexcept

@@ -6,6 +6,7 @@
 
 #include <clap/clap_abi.h>
 
+#include <atomic>
 #include <thread>
 
 namespace quorvel::clap
@@ -19,10 +20,14 @@ public:
 
     // Looks the host's extensions up; allowed from init on.
     void queryExtensions() noexcept;
+    // Init runs on the main thread: its thread is the one a host without thread-check is taken to
+    // call main-thread functions on. (Hosts may create plug-ins on other threads.)
+    void takeCallingThreadAsMain() noexcept { mainThread.store (std::this_thread::get_id()); }
 
     // Lock-free on every thread: the host's thread check when it offers one, else the identity
-    // of the thread that made the plug-in (the host's main thread, JUCE's message thread).
-    // JUCE's own message-thread test takes a mutex that the main thread also takes.
+    // of init's thread (the host's main thread, JUCE's message thread); before init, the thread
+    // that made the plug-in. JUCE's own message-thread test takes a mutex that the main thread
+    // also takes.
     bool isMainThread() const noexcept;
     // Without the host's thread-check we cannot tell the audio thread apart: assume yes.
     bool isAudioThread() const noexcept;
@@ -49,11 +54,16 @@ public:
     bool expectMainThread (Call call) noexcept;
     void expectAudioThread (Call call) noexcept;
 
+    // One line in the host's log, or on standard error when the host has no log. Main thread.
+    void log (clap_log_severity severity, const char* message) const noexcept;
+
     void requestFlush() const noexcept;
     // Asks for on_main_thread; any thread may ask.
     void requestCallback() const noexcept;
     void requestResize (uint32_t width, uint32_t height) const noexcept;
 
+    // A timer, or a descriptor to watch, that the host offers but refuses is logged, once for
+    // each kind in the plug-in's life.
     bool registerTimer (uint32_t periodMs, clap_id& timerId) const noexcept;
     void unregisterTimer (clap_id timerId) const noexcept;
 
@@ -66,15 +76,17 @@ public:
 
 private:
     void writeMisuse (Call call, Problem problem, const MisuseNumbers& numbers) const noexcept;
+    void reportRefusal (std::atomic<bool>& reported, const char* message) const noexcept;
 
-    const std::thread::id creatingThread = std::this_thread::get_id();
+    std::atomic<std::thread::id> mainThread { std::this_thread::get_id() };
     PendingMisuse pendingMisuse;
     MisuseLatch reportedMisuse;
-    const clap_host_log_t* log = nullptr;
+    const clap_host_log_t* hostLog = nullptr;
     const clap_host_thread_check_t* threadCheck = nullptr;
     const clap_host_params_t* params = nullptr;
     const clap_host_timer_support_t* timerSupport = nullptr;
     const clap_host_posix_fd_support_t* fdSupport = nullptr;
     const clap_host_gui_t* gui = nullptr;
+    mutable std::atomic<bool> timerRefusalReported { false }, descriptorRefusalReported { false };
 };
 } // namespace quorvel::clap

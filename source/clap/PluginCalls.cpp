@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
 namespace quorvel::clap
 {
 namespace
@@ -60,9 +62,33 @@ bool CLAP_ABI init (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.queryExtensions();
+    if (! self.initialised)
+        self.host.takeCallingThreadAsMain();
     self.host.expectMainThread (Call::init);
     if (self.initialised)
+    {
         self.host.reportMisuse (Call::init, Problem::twice);
+        return true;
+    }
+
+    // JUCE starts here, not at creation: its first user's thread becomes its message thread, and
+    // only init is sure to run on the host's main thread.
+    juceLifetime::acquire();
+    std::unique_ptr<juce::AudioProcessor> processor;
+    try
+    {
+        processor.reset (createPluginFilter());
+    }
+    catch (...)
+    {
+        // No memory for the processor: the host destroys the instance. Nothing may be thrown into it.
+    }
+    if (processor == nullptr)
+    {
+        juceLifetime::release();
+        return false;
+    }
+    self.attachProcessor (std::move (processor));
 
     juce::AudioProcessor::BusesLayout stereo;
     stereo.inputBuses.add (juce::AudioChannelSet::stereo());
@@ -97,18 +123,24 @@ void CLAP_ABI destroy (const clap_plugin_t* plugin)
     // Last chance for what other threads recorded.
     self.host.reportPendingMisuse();
 
+    const bool releaseJuce = self.initialised; // JUCE started with init
     delete &self;
-    juceLifetime::release();
+    if (releaseJuce)
+        juceLifetime::release();
 }
 
 bool CLAP_ABI activate (const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::activate);
-    self.messagePump.start();
     CallOrder order (self.host, Call::activate);
+    // The processor comes with init.
     if (! self.initialised)
+    {
         order.misuse (Problem::beforeInit);
+        return false;
+    }
+    self.messagePump.start();
     if (self.active)
         order.misuse (Problem::whileActive);
     // NaN compares false with everything: the rate must prove itself positive and finite.
@@ -332,12 +364,13 @@ void CLAP_ABI onMainThread (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
     // Also reports misuse recorded elsewhere. JUCE's loop runs on the main thread only.
-    if (! self.host.expectMainThread (Call::onMainThread))
+    if (! self.host.expectMainThread (Call::onMainThread) || ! self.initialised)
         return;
     self.messagePump.start();
     self.messagePump.update();
     self.deliverHostValueChanges();
     juceLifetime::dispatchPendingMessages();
+    self.messagePump.roundDone();
 }
 } // namespace
 

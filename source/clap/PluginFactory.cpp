@@ -1,13 +1,10 @@
 #include "clap/PluginFactory.h"
 
-#include "clap/embedding/JuceLifetime.h"
 #include "clap/PluginDescriptor.h"
 #include "clap/PluginInstance.h"
 
 #include <cstdio>
 #include <cstring>
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace quorvel::clap
 {
@@ -28,18 +25,15 @@ const clap_plugin_t* CLAP_ABI createPlugin (const clap_plugin_factory_t*, const 
     if (host == nullptr || ! clap_version_is_compatible (host->clap_version))
         return nullptr;
 
-    // The first creation's thread, the host's main thread, becomes JUCE's message thread.
-    juceLifetime::acquire();
-
+    // Any thread may create: nothing here touches JUCE, which starts with init on the main thread.
     if (pluginId == nullptr || std::strcmp (pluginId, pluginDescriptor.id) != 0)
     {
         std::printf ("Quorvel Verb: no plug-in with id \"%s\" in this library\n", pluginId != nullptr ? pluginId : "");
         std::fflush (stdout);
-        juceLifetime::release();
         return nullptr;
     }
 
-    auto* instance = new PluginInstance (host, std::unique_ptr<juce::AudioProcessor> (createPluginFilter()));
+    auto* instance = new PluginInstance (host);
     return instance->clapPlugin();
 }
 } // namespace

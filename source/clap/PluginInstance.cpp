@@ -14,13 +14,17 @@
 
 namespace quorvel::clap
 {
-PluginInstance::PluginInstance (const clap_host_t* h, std::unique_ptr<juce::AudioProcessor> p)
-    : host (h), processor (std::move (p))
+PluginInstance::PluginInstance (const clap_host_t* h) : host (h)
 {
     plugin.desc = &pluginDescriptor;
     plugin.plugin_data = this;
     installPluginCalls (plugin);
+}
 
+void PluginInstance::attachProcessor (std::unique_ptr<juce::AudioProcessor> p)
+{
+    jassert (processor == nullptr);
+    processor = std::move (p);
     auto* valueTreeProcessor = dynamic_cast<QuorvelVerbProcessor*> (processor.get());
 
     for (auto* parameter : processor->getParameters())
@@ -45,7 +49,6 @@ PluginInstance::PluginInstance (const clap_host_t* h, std::unique_ptr<juce::Audi
     }
 
     jassert (parameterCount() <= ChangedParameterSet::maxParameters);
-
 }
 
 PluginInstance::~PluginInstance()

@@ -25,8 +25,13 @@ class EditorWindow;
 class PluginInstance : private juce::AudioProcessorParameter::Listener
 {
 public:
-    PluginInstance (const clap_host_t* host, std::unique_ptr<juce::AudioProcessor> processor);
+    // Any thread: CLAP creates plug-ins on whichever thread the host loads them on. Nothing of
+    // JUCE is touched until init, on the main thread, gives the instance its processor.
+    explicit PluginInstance (const clap_host_t* host);
     ~PluginInstance() override;
+
+    // Main thread, from init: the processor and its parameters, as the host will see them.
+    void attachProcessor (std::unique_ptr<juce::AudioProcessor> processor);
 
     // The instance behind a CLAP plug-in pointer. A null pointer is fatal.
     static PluginInstance& from (const clap_plugin_t* plugin) noexcept;

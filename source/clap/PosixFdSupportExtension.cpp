@@ -16,6 +16,7 @@ void CLAP_ABI onFd (const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t)
 
     self.deliverHostValueChanges();
     juceLifetime::dispatchMessagesOn (fd);
+    self.messagePump.roundDone();
 }
 } // namespace
 

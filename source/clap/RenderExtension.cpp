@@ -15,7 +15,7 @@ bool CLAP_ABI set (const clap_plugin_t* plugin, clap_plugin_render_mode mode)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::renderSet);
-    if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
+    if (self.processor == nullptr || (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE))
         return false;
 
     self.processor->setNonRealtime (mode == CLAP_RENDER_OFFLINE);

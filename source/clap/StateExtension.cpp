@@ -13,7 +13,7 @@ bool CLAP_ABI save (const clap_plugin_t* plugin, const clap_ostream_t* stream)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::stateSave);
-    if (stream == nullptr || stream->write == nullptr)
+    if (self.processor == nullptr || stream == nullptr || stream->write == nullptr)
         return false;
 
     const std::lock_guard<std::mutex> lock (self.stateLock);
@@ -74,7 +74,7 @@ bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
 {
     auto& self = PluginInstance::from (plugin);
     self.host.expectMainThread (Call::stateLoad);
-    if (stream == nullptr || stream->read == nullptr)
+    if (self.processor == nullptr || stream == nullptr || stream->read == nullptr)
         return false;
 
     const std::lock_guard<std::mutex> lock (self.stateLock);

@@ -9,6 +9,8 @@ namespace
 uint32_t CLAP_ABI get (const clap_plugin_t* plugin)
 {
     auto& self = PluginInstance::from (plugin);
+    if (self.processor == nullptr)
+        return 0; // not initialised
     const auto samples = self.processor->getTailLengthSeconds() * self.sampleRate;
     return static_cast<uint32_t> (juce::jlimit (0.0, static_cast<double> (UINT32_MAX), samples));
 }

@@ -16,9 +16,9 @@ void CLAP_ABI onTimer (const clap_plugin_t* plugin, clap_id timerId)
         return;
 
     self.deliverHostValueChanges();
-    if (self.editorTimer != nullptr && self.editorTimer->fire (timerId))
-        return;
-    juceLifetime::dispatchPendingMessages();
+    if (self.editorTimer == nullptr || ! self.editorTimer->fire (timerId))
+        juceLifetime::dispatchPendingMessages();
+    self.messagePump.roundDone();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "PngFile.h"
+#include "RealtimePlayer.h"
 
 #include <X11/Xlib.h>
 
@@ -164,6 +165,30 @@ std::vector<ScreenWindow> mappedPopUpWindows()
     return mappedTopLevelWindows ([] (Window, const XWindowAttributes& attributes) { return attributes.override_redirect != 0; });
 }
 
+bool killEditorsXClient (const host::GuiSession& session)
+{
+    Display* d = XOpenDisplay (nullptr);
+    if (d == nullptr)
+        return false;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool killed = false;
+    if (XQueryTree (d, session.windowId(), &root, &parent, &children, &count) != 0)
+    {
+        if (count > 0)
+        {
+            XKillClient (d, children[0]);
+            XSync (d, False);
+            killed = true;
+        }
+        XFree (children);
+    }
+    XCloseDisplay (d);
+    return killed;
+}
+
 Capture capture (host::GuiSession& session)
 {
     Capture image { session.capture(), session.width(), session.height() };
@@ -280,6 +305,26 @@ ConsoleAreas consoleAreas (const host::GuiSession& session)
     return ::testing::AssertionFailure() << "not dark: orange share of the dial " << dial << " and of the mix knob " << mix
                                          << " (dark below " << kDarkShare << "), power button brightness " << power
                                          << " (shows above " << kVisiblePowerBrightness << ")";
+}
+
+PixelArea meterArea (const host::GuiSession& session)
+{
+    return toWindowArea (session, 632, 343, 34, 55);
+}
+
+double meterMovementWhilePlaying (host::PluginInstance& instance, host::GuiSession& session, const Capture& rest)
+{
+    host::RealtimePlayer player (instance, host::makeTestSignal ("noise", instance.sampleRate(), static_cast<size_t> (instance.sampleRate())),
+                                 instance.maxFrames());
+    player.start();
+    double moved = 0.0;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        session.run (std::chrono::milliseconds (150));
+        moved = std::max (moved, differingShare (capture (session), rest, meterArea (session)));
+    }
+    player.stop();
+    return moved;
 }
 
 std::optional<Capture> waitForMidSweep (host::GuiSession& session)

@@ -57,6 +57,10 @@ std::vector<ScreenWindow> otherTopLevelWindows (const host::GuiSession& session)
 // Mapped top-level windows that bypass the window manager (override-redirect), as pop-up menus do.
 std::vector<ScreenWindow> mappedPopUpWindows();
 
+// Kills the X client that owns the editor's window in the session's window, as a window
+// manager's kill does (or a connection the server drops). False when there was none.
+bool killEditorsXClient (const host::GuiSession& session);
+
 // Pixels of one capture, with region statistics over console rectangles.
 struct Capture
 {
@@ -93,6 +97,13 @@ ConsoleAreas consoleAreas (const host::GuiSession& session);
 ::testing::AssertionResult showsLit (const Capture& image, const ConsoleAreas& areas);
 // The console dark: neither arc glows, and the power button still shows.
 ::testing::AssertionResult showsDark (const Capture& image, const ConsoleAreas& areas);
+
+// The meters' window area.
+PixelArea meterArea (const host::GuiSession& session);
+// Plays noise through the active instance in real time while the session runs (about a second),
+// and returns the largest share of the meters' area that differed from `rest` meanwhile: well
+// above 0 when the editor ticks and follows the sound.
+double meterMovementWhilePlaying (host::PluginInstance& instance, host::GuiSession& session, const Capture& rest);
 
 // Right after power is switched on: runs the session until a frame shows the knobs lighting up
 // while the decay dial, last in the sweep, is still dark, and returns that frame (none if no

@@ -85,7 +85,7 @@ const clap_host_timer_support_t HostServices::timerExtension {
         if (timerId == nullptr)
             return false;
         services.expectMainThread ("timer-support.register_timer");
-        if (services.refuseBeforeInit ("timer-support.register_timer"))
+        if (services.refuseBeforeInit ("timer-support.register_timer") || services.options.refusesEveryRegistration)
             return false;
         const auto period = std::max<uint32_t> (periodMs, 1);
         *timerId = services.nextTimerId++;
@@ -109,7 +109,7 @@ const clap_host_posix_fd_support_t HostServices::fdExtension {
     {
         auto& services = self (h);
         services.expectMainThread ("posix-fd-support.register_fd");
-        if (services.refuseBeforeInit ("posix-fd-support.register_fd"))
+        if (services.refuseBeforeInit ("posix-fd-support.register_fd") || services.options.refusesEveryRegistration)
             return false;
         if (fd < 0 || services.findWatched (fd) != services.watchedDescriptors.end()
             || (flags & (CLAP_POSIX_FD_READ | CLAP_POSIX_FD_WRITE)) == 0)
@@ -202,7 +202,7 @@ const void* HostServices::getExtension (const clap_host_t* h, const char* id)
 
     const std::string name (id);
     if (name == CLAP_EXT_LOG) return &logExtension;
-    if (name == CLAP_EXT_THREAD_CHECK) return &threadCheckExtension;
+    if (name == CLAP_EXT_THREAD_CHECK) return services.options.offerThreadCheck ? &threadCheckExtension : nullptr;
     if (name == CLAP_EXT_PARAMS) return &paramsExtension;
     if (name == CLAP_EXT_STATE) return &stateExtension;
     if (name == CLAP_EXT_GUI) return &guiExtension;

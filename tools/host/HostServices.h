@@ -49,6 +49,15 @@ struct HostOptions
     // Timers and descriptors registered before the plug-in's init has returned are refused, as
     // hosts that look up the plug-in's extensions only then do.
     bool refusesRegistrationsDuringInit = true;
+    // Offers timer-support and posix-fd-support but refuses every timer and descriptor, as hosts
+    // that run out of them do.
+    bool refusesEveryRegistration = false;
+    // thread-check: the plug-in can ask which thread it is called on. Without it, a plug-in must
+    // work out its main thread itself.
+    bool offerThreadCheck = true;
+    // The plug-in is created on a loader thread of the host's (creation is thread-safe in CLAP);
+    // init and everything after it run on the main thread as usual.
+    bool createsOnLoaderThread = false;
 };
 
 // The clap_host_t one plug-in instance talks to, with every host extension we serve. It records

@@ -18,7 +18,11 @@ std::unique_ptr<PluginInstance> PluginInstance::create (const PluginLibrary& lib
     instance->services->setAudioThread (instance->audioThread.id());
 
     const auto* factory = library.factory();
-    instance->clapPlugin = factory->create_plugin (factory, instance->services->clapHost(), id.c_str());
+    const auto createPlugin = [&] { instance->clapPlugin = factory->create_plugin (factory, instance->services->clapHost(), id.c_str()); };
+    if (options.createsOnLoaderThread)
+        std::thread (createPlugin).join();
+    else
+        createPlugin();
 
     if (instance->clapPlugin == nullptr)
     {

@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <mutex>
+
 namespace juce
 {
 // Defined by juce_events on Linux without a public declaration.
@@ -15,12 +17,15 @@ namespace quorvel::clap::juceLifetime
 {
 namespace
 {
-// Touched only on the host's main thread. Nothing here has a destructor: a host may exit with
+// Touched on the host's main thread (the count under its lock). Nothing here has a destructor: a host may exit with
 // instances alive, and JUCE shut down from an exit handler would find its own function-local
 // statics (the list of objects deleted at shutdown among them) already destroyed. Left
 // initialised, JUCE needs nothing undone at exit.
 int liveUsers = 0;
 int messageQueueFd = -1;
+// Guards the count of users, and JUCE's start and end with it. (A std::mutex has nothing to undo
+// at exit.)
+std::mutex lifetimeLock;
 
 // JUCE serves a descriptor only when poll finds it readable. Xlib, though, reads events into
 // its own queue whenever it waits for a reply (JUCE waits for its shared-memory paints to
@@ -42,8 +47,9 @@ void letXlibCatchUp()
 // after the messages that repainted them.
 void paintWhatMessagesRepainted()
 {
-    // Asking JUCE about its windows would open its X connection, unprepared, before any editor.
-    if (! isX11DisplayPrepared())
+    // Asking JUCE about its windows would open its X connection, unprepared, before any editor. A
+    // lost connection paints nothing.
+    if (! isX11DisplayPrepared() || x11ConnectionLost())
         return;
 
     for (auto i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
@@ -55,6 +61,7 @@ void paintWhatMessagesRepainted()
 // back, and Xlib sends and takes what waits.
 void finishRound()
 {
+    retireLostX11Connection();
     windowColormaps::freeThoseOfClosedWindows();
     letXlibCatchUp();
 }
@@ -62,6 +69,7 @@ void finishRound()
 
 void acquire()
 {
+    const std::lock_guard<std::mutex> lock (lifetimeLock);
     if (liveUsers++ == 0)
     {
         juce::initialiseJuce_GUI();
@@ -75,6 +83,7 @@ void acquire()
 
 void release()
 {
+    const std::lock_guard<std::mutex> lock (lifetimeLock);
     if (liveUsers > 0 && --liveUsers == 0)
     {
         releaseX11Display();
@@ -87,9 +96,9 @@ void dispatchPendingMessages()
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
+    // A lost X connection stays ready: it is taken out of JUCE's loop as soon as it is found.
     while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+        retireLostX11Connection();
     paintRepaintedWindows();
 }
 

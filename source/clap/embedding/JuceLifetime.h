@@ -2,9 +2,10 @@
 
 namespace quorvel::clap::juceLifetime
 {
-// JUCE's message manager lives while at least one plug-in instance does. The first
-// acquirer's thread (the host's main thread) becomes the message thread; the last
-// release shuts JUCE down, so the library can be unloaded and loaded again.
+// JUCE's message manager lives while at least one initialised plug-in instance does. The first
+// acquirer's thread (init's: the host's main thread) becomes the message thread; the last
+// release shuts JUCE down, so the library can be unloaded and loaded again. Safe to call from
+// several threads at once.
 void acquire();
 void release();
 

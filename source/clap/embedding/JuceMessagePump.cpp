@@ -1,4 +1,5 @@
 #include "clap/embedding/JuceMessagePump.h"
+#include "clap/embedding/X11Display.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ void JuceMessagePump::start()
     if (host.watchesDescriptors())
     {
         watching = true;
-        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+        listenForDescriptorChanges (true);
         update();
     }
     else
@@ -53,6 +54,9 @@ void JuceMessagePump::stop()
         host.unregisterTimer (timerId);
         timerRegistered = false;
     }
+    callbacksInUse = false;
+    watcher.stop();
+    listenForDescriptorChanges (false);
 }
 
 void JuceMessagePump::update()
@@ -88,27 +92,57 @@ void JuceMessagePump::update()
     }
 }
 
+void JuceMessagePump::roundDone() noexcept
+{
+    watcher.served();
+    if (takeX11ConnectionLossReport())
+        host.log (CLAP_LOG_ERROR, "Quorvel Verb: the editor's X connection was lost; the editor stays as it is until it is closed");
+}
+
 void JuceMessagePump::fdCallbacksChanged()
 {
     // JUCE tells us on whichever thread changed its descriptors; the host takes them only on
     // the main thread.
-    if (host.isMainThread())
+    if (callbacksInUse)
+        watcher.descriptorsChanged();
+    else if (host.isMainThread())
         update();
     else
         host.requestCallback();
 }
 
+void JuceMessagePump::listenForDescriptorChanges (bool shouldListen)
+{
+    if (listening == shouldListen)
+        return;
+    listening = shouldListen;
+    if (shouldListen)
+        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+    else
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+}
+
 void JuceMessagePump::useTimer()
 {
+    if (timerRegistered)
+        return;
+    timerRegistered = host.registerTimer (timerPeriodMs, timerId);
     if (! timerRegistered)
-        timerRegistered = host.registerTimer (timerPeriodMs, timerId);
+        useCallbacks();
+}
+
+void JuceMessagePump::useCallbacks()
+{
+    callbacksInUse = true;
+    listenForDescriptorChanges (true);
+    watcher.start();
 }
 
 void JuceMessagePump::stopWatching()
 {
     if (! watching)
         return;
-    juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+    listenForDescriptorChanges (false);
     for (const auto fd : watched)
         host.unwatchDescriptor (fd);
     watched.clear();

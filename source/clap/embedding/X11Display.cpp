@@ -12,6 +12,7 @@ namespace quorvel::clap
 namespace
 {
 bool prepared = false;
+bool lossRetired = false, lossReported = false;
 
 ::Display* juceDisplay()
 {
@@ -76,7 +77,7 @@ void assumeRefreshRateWhereUnknown()
 
 bool prepareX11Display()
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || x11ConnectionLost())
         return false;
 
     Xlib xlib;
@@ -125,7 +126,30 @@ bool x11WindowExists (unsigned long window)
 void releaseX11Display()
 {
     prepared = false;
+    lossRetired = lossReported = false;
     x11ErrorAbsorber::stop();
+}
+
+bool x11ConnectionLost() noexcept
+{
+    return prepared && x11ErrorAbsorber::connectionLost();
+}
+
+void retireLostX11Connection()
+{
+    if (lossRetired || ! x11ConnectionLost())
+        return;
+    lossRetired = true;
+    if (auto* connection = juceDisplay())
+        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (connection));
+}
+
+bool takeX11ConnectionLossReport() noexcept
+{
+    if (lossReported || ! x11ConnectionLost())
+        return false;
+    lossReported = true;
+    return true;
 }
 
 void paintWindowsOnTheHostsTick()

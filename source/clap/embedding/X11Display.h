@@ -3,7 +3,7 @@
 namespace quorvel::clap
 {
 // Makes sure JUCE has a usable X11 display before an editor is made. Returns false when
-// there is no display (no DISPLAY, or the server cannot be reached).
+// there is no display (no DISPLAY, or the server cannot be reached), or JUCE's was lost.
 //
 // A server without a window manager (bare Xvfb) lacks atoms such as WM_PROTOCOLS; JUCE
 // only looks them up, gets atom 0, and the resulting BadAtom error ends the whole host.
@@ -31,6 +31,16 @@ void* preparedX11Connection() noexcept;
 
 // JUCE is about to shut down and close its connection.
 void releaseX11Display();
+
+// Whether JUCE's connection was lost (killed, or dropped with the server) since it was prepared.
+// A lost connection answers every call at once and does nothing: no editor can be made on it
+// until JUCE starts again with a new one.
+bool x11ConnectionLost() noexcept;
+// Main thread: once JUCE's connection is lost, JUCE's loop stops watching its descriptor (which
+// stays ready for ever).
+void retireLostX11Connection();
+// Main thread: true once after a loss, for the one report of it.
+bool takeX11ConnectionLossReport() noexcept;
 
 // When the editor's tick comes from the host's timer, the windows paint right after it (and after
 // every JUCE message), so JUCE's per-window paint timer would only wake JUCE's timer thread 60
