@@ -124,6 +124,21 @@ bool clickAt (host::GuiSession& session, double consoleX, double consoleY, int b
 
 namespace
 {
+// The children of a window, bottom first.
+std::vector<Window> childrenOf (Display* d, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> found;
+    if (XQueryTree (d, window, &root, &parent, &children, &count) != 0)
+    {
+        found.assign (children, children + count);
+        XFree (children);
+    }
+    return found;
+}
+
 // Mapped top-level windows (children of the root, InputOutput) whose attributes pass `keep`.
 template <typename Keep>
 std::vector<ScreenWindow> mappedTopLevelWindows (Keep&& keep)
@@ -133,21 +148,13 @@ std::vector<ScreenWindow> mappedTopLevelWindows (Keep&& keep)
     if (d == nullptr)
         return found;
 
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) != 0)
+    for (const auto child : childrenOf (d, DefaultRootWindow (d)))
     {
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (d, children[i], &attributes) == 0 || attributes.map_state != IsViewable
-                || attributes.c_class == InputOnly || ! keep (children[i], attributes))
-                continue;
-            found.push_back ({ children[i], attributes.x, attributes.y, attributes.width, attributes.height });
-        }
-        XFree (children);
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (d, child, &attributes) == 0 || attributes.map_state != IsViewable
+            || attributes.c_class == InputOnly || ! keep (child, attributes))
+            continue;
+        found.push_back ({ child, attributes.x, attributes.y, attributes.width, attributes.height });
     }
 
     XCloseDisplay (d);
@@ -171,22 +178,14 @@ bool killEditorsXClient (const host::GuiSession& session)
     if (d == nullptr)
         return false;
 
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    bool killed = false;
-    if (XQueryTree (d, session.windowId(), &root, &parent, &children, &count) != 0)
+    const auto editors = childrenOf (d, session.windowId());
+    if (! editors.empty())
     {
-        if (count > 0)
-        {
-            XKillClient (d, children[0]);
-            XSync (d, False);
-            killed = true;
-        }
-        XFree (children);
+        XKillClient (d, editors.front());
+        XSync (d, False);
     }
     XCloseDisplay (d);
-    return killed;
+    return ! editors.empty();
 }
 
 Capture capture (host::GuiSession& session)
