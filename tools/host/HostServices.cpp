@@ -49,7 +49,14 @@ const clap_host_thread_check_t HostServices::threadCheckExtension {
 };
 
 const clap_host_params_t HostServices::paramsExtension {
-    [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).paramRescanCount; },
+    [] (const clap_host_t* h, clap_param_rescan_flags flags)
+    {
+        auto& services = self (h);
+        services.expectMainThread ("params.rescan");
+        ++services.paramRescanCount;
+        std::lock_guard<std::mutex> lock (services.logMutex);
+        services.rescans.push_back ({ flags, services.isMainThread() });
+    },
     [] (const clap_host_t* h, clap_id, clap_param_clear_flags) { ++self (h).paramClearCount; },
     [] (const clap_host_t* h)
     {
@@ -276,8 +283,18 @@ std::vector<std::string> HostServices::requestedExtensions() const
     return extensionQueries;
 }
 
+std::vector<ParamRescan> HostServices::paramRescanRequests() const
+{
+    std::lock_guard<std::mutex> lock (logMutex);
+    return rescans;
+}
+
 void HostServices::resetCounters() noexcept
 {
+    {
+        std::lock_guard<std::mutex> lock (logMutex);
+        rescans.clear();
+    }
     for (auto* counter : { &flushRequestCount, &restartRequestCount, &processRequestCount, &dirtyCount,
                            &latencyChangeCount, &tailChangeCount, &paramRescanCount, &paramClearCount, &guiClosedCount,
                            &callbackRequestCount })

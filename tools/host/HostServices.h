@@ -21,6 +21,12 @@ struct LogLine
     bool fromMainThread = false; // the thread the plug-in logged on
 };
 
+struct ParamRescan
+{
+    clap_param_rescan_flags flags;
+    bool fromMainThread = false;
+};
+
 struct RegisteredTimer
 {
     clap_id id;
@@ -110,6 +116,8 @@ public:
     int latencyChanges() const noexcept { return latencyChangeCount.load(); }
     int tailChanges() const noexcept { return tailChangeCount.load(); }
     int paramRescans() const noexcept { return paramRescanCount.load(); }
+    // The plug-in's params.rescan calls since the counters were last reset, in order.
+    std::vector<ParamRescan> paramRescanRequests() const;
     int paramClears() const noexcept { return paramClearCount.load(); }
     int guiClosedReports() const noexcept { return guiClosedCount.load(); }
     void resetCounters() noexcept;
@@ -167,6 +175,7 @@ private:
     mutable std::mutex logMutex;
     std::vector<LogLine> lines;
     std::vector<std::string> extensionQueries;
+    std::vector<ParamRescan> rescans;
     bool echoLog = true;
 
     std::atomic<int> flushRequestCount { 0 }, restartRequestCount { 0 }, processRequestCount { 0 },
