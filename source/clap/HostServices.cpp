@@ -110,6 +110,26 @@ void HostServices::requestFlush() const noexcept
         params->request_flush (host);
 }
 
+void HostServices::rescanParamValues() noexcept
+{
+    if (isMainThread())
+    {
+        rescanPending = false;
+        if (params != nullptr && params->rescan != nullptr)
+            params->rescan (host, CLAP_PARAM_RESCAN_VALUES);
+        return;
+    }
+
+    if (! rescanPending.exchange (true))
+        requestCallback();
+}
+
+void HostServices::passOnPendingRescan() noexcept
+{
+    if (rescanPending.load())
+        rescanParamValues();
+}
+
 void HostServices::requestCallback() const noexcept
 {
     if (host != nullptr && host->request_callback != nullptr)

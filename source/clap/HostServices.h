@@ -58,6 +58,12 @@ public:
     void log (clap_log_severity severity, const char* message) const noexcept;
 
     void requestFlush() const noexcept;
+    // Tells the host to read the parameters' values again (they changed outside its events, as
+    // in a state load). The host takes it on its main thread only: from any other thread the
+    // request waits for the main-thread callback it asks for.
+    void rescanParamValues() noexcept;
+    // Main thread: passes on a rescan asked for on another thread.
+    void passOnPendingRescan() noexcept;
     // Asks for on_main_thread; any thread may ask.
     void requestCallback() const noexcept;
     void requestResize (uint32_t width, uint32_t height) const noexcept;
@@ -81,6 +87,7 @@ private:
     std::atomic<std::thread::id> mainThread { std::this_thread::get_id() };
     PendingMisuse pendingMisuse;
     MisuseLatch reportedMisuse;
+    std::atomic<bool> rescanPending { false };
     const clap_host_log_t* hostLog = nullptr;
     const clap_host_thread_check_t* threadCheck = nullptr;
     const clap_host_params_t* params = nullptr;

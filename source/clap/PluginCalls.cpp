@@ -369,6 +369,7 @@ void CLAP_ABI onMainThread (const clap_plugin_t* plugin)
     self.messagePump.start();
     self.messagePump.update();
     self.deliverHostValueChanges();
+    self.host.passOnPendingRescan();
     juceLifetime::dispatchPendingMessages();
     self.messagePump.roundDone();
 }

@@ -3,6 +3,8 @@
 #include "processor/QuorvelVerbProcessor.h"
 #include "processor/StateReaders.h"
 
+#include <vector>
+
 namespace quorvel::clap
 {
 namespace
@@ -67,25 +69,15 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
     }
 }
 
-// True only when the state was restored: a host told of success keeps a session it believes
-// intact, so a block that no reader takes, an oversized one or a failing stream report false
-// (and change nothing).
-bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
+// The state in `stream` given to the processor. True only when it was restored: a host told
+// of success keeps a session it believes intact, so a block that no reader takes, an oversized
+// one or a failing stream report false (and change nothing).
+bool restoreFromStream (PluginInstance& self, const clap_istream_t& stream) noexcept
 {
-    auto& self = PluginInstance::from (plugin);
-    self.host.expectMainThread (Call::stateLoad);
-    if (self.processor == nullptr || stream == nullptr || stream->read == nullptr)
-        return false;
-
-    const std::lock_guard<std::mutex> lock (self.stateLock);
-
-    // Older host values are heard before the loaded ones replace them.
-    self.deliverHostValueChanges();
-
     try
     {
         juce::MemoryBlock block;
-        if (! readWholeStream (*stream, block) || block.isEmpty())
+        if (! readWholeStream (stream, block) || block.isEmpty())
             return false;
 
         const auto* data = block.getData();
@@ -101,6 +93,47 @@ bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
     {
         // Nothing may be thrown into the host; a load that could not finish failed.
         return false;
+    }
+}
+
+// What the host reads for each parameter.
+std::vector<float> normalisedValues (const PluginInstance& self)
+{
+    std::vector<float> values;
+    values.reserve (static_cast<size_t> (self.parameterCount()));
+    for (int i = 0; i < self.parameterCount(); ++i)
+        values.push_back (self.parameterAt (i)->getValue());
+    return values;
+}
+
+bool CLAP_ABI load (const clap_plugin_t* plugin, const clap_istream_t* stream)
+{
+    auto& self = PluginInstance::from (plugin);
+    self.host.expectMainThread (Call::stateLoad);
+    if (self.processor == nullptr || stream == nullptr || stream->read == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (self.stateLock);
+
+    // Older host values are heard before the loaded ones replace them.
+    self.deliverHostValueChanges();
+
+    try
+    {
+        const auto before = normalisedValues (self);
+        const bool restored = restoreFromStream (self, *stream);
+
+        // Hosts that keep the values they show (generic editors, automation lanes, control
+        // surfaces) read them again only when told; the value events the load queued stay for
+        // hosts that follow those.
+        if (normalisedValues (self) != before)
+            self.host.rescanParamValues();
+
+        return restored;
+    }
+    catch (...)
+    {
+        return false; // nothing may be thrown into the host
     }
 }
 } // namespace
