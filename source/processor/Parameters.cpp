@@ -15,6 +15,10 @@ namespace
 using ValueToText = std::string (*) (float);
 using TextToValue = std::function<float (const juce::String&)>;
 
+// The words the wave shape shows at its two ends.
+constexpr const char* kSineText = "Sine";
+constexpr const char* kSquareText = "Square";
+
 // The square root of 2 divided by 4, as the nearest single-precision value.
 constexpr float kQuarterRootTwoSkew = 0.35355338f;
 
@@ -27,8 +31,9 @@ std::string printed (const char* format, Args... args)
 }
 
 // Reads the leading number of a text; false when no character could be consumed or the text
-// reads as NaN, which is no number to set. Infinities stay: the range limits them.
-bool readLeadingNumber (const std::string& text, float& result)
+// reads as NaN, which is no number to set. Infinities stay: the range limits them. `rest`, when
+// given, is set to the text that follows the number.
+bool readLeadingNumber (const std::string& text, float& result, const char** rest = nullptr)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
@@ -36,6 +41,8 @@ bool readLeadingNumber (const std::string& text, float& result)
     if (end == begin || std::isnan (value))
         return false;
     result = value;
+    if (rest != nullptr)
+        *rest = end;
     return true;
 }
 
@@ -65,6 +72,28 @@ TextToValue number (float defaultValue)
         float value = defaultValue;
         readLeadingNumber (text.toStdString(), value);
         return value;
+    };
+}
+
+// Reads the texts the wave shape shows: "Sine", "Square" and percentages. A bare number is a
+// fraction of the way from sine to square.
+TextToValue waveShapeReader (float defaultValue)
+{
+    return [defaultValue] (const juce::String& text) {
+        const auto word = text.trim();
+        if (word.equalsIgnoreCase (kSineText))
+            return 0.0f;
+        if (word.equalsIgnoreCase (kSquareText))
+            return 1.0f;
+
+        float value = defaultValue;
+        const char* rest = nullptr;
+        const std::string utf8 = text.toStdString();
+        if (! readLeadingNumber (utf8, value, &rest))
+            return defaultValue;
+        while (std::isspace (static_cast<unsigned char> (*rest)))
+            ++rest;
+        return *rest == '%' ? value / 100.0f : value;
     };
 }
 
@@ -134,9 +163,9 @@ std::string formatRate (float value)
 std::string formatWaveShape (float value)
 {
     if (value <= 0.005f)
-        return "Sine";
+        return kSineText;
     if (value >= 0.995f)
-        return "Square";
+        return kSquareText;
     return formatPercent (value);
 }
 
@@ -156,7 +185,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (percentParam (ids::width, "Width", 2.0f, 1.0f));
     layout.add (percentParam (ids::duck, "Ducking", 1.0f, 0.0f));
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::bypass, 1 }, "Bypass", false));
-    layout.add (floatParam (ids::modShape, "Wave", { 0.0f, 1.0f, 0.0f, 1.0f }, 0.0f, formatWaveShape, number (0.0f)));
+    layout.add (floatParam (ids::modShape, "Wave", { 0.0f, 1.0f, 0.0f, 1.0f }, 0.0f, formatWaveShape, waveShapeReader (0.0f)));
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::modOn, 1 }, "Modulation", true));
 
     return layout;

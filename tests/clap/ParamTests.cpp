@@ -99,7 +99,7 @@ TEST_F (ClapParams, TextRoundTripsThroughTheHost)
         { "mix", "50%", "50%" },         { "mix", "50", "50%" },        { "predelay", "120 ms", "120.0 ms" },
         { "decay", "2.5s", "2.50 s" },    { "damping", "8k", "8.0 kHz" }, { "damping", "8000", "8.0 kHz" },
         { "damping", "999.9", "999.9 Hz" }, { "low_cut", "abc", "80.0 Hz" }, { "width", "150", "150%" },
-        { "mod_shape", "0.5", "50%" },     { "mod_shape", "50%", "Square" }, { "bypass", "yes", "On" },
+        { "mod_shape", "0.5", "50%" },     { "mod_shape", "50%", "50%" }, { "bypass", "yes", "On" },
         { "mod_on", "off", "Off" },        { "size", "1.5", "1.50" },     { "mod_rate", "2 Hz", "2.00 Hz" },
     };
 
@@ -128,4 +128,53 @@ TEST_F (ClapParams, UnknownIdsAreRefused)
     EXPECT_FALSE (instance->paramValue (unknown).has_value());
     EXPECT_FALSE (instance->valueToText (unknown, 0.5).has_value());
     EXPECT_FALSE (instance->textToValue (unknown, "1").has_value());
+}
+
+// Wave shows "Sine", "Square" or a percentage; a host or a user typing what it shows gets that
+// value back. A bare number is a fraction.
+TEST_F (ClapParams, WaveReadsTheTextsItShows)
+{
+    struct Case
+    {
+        const char* typed;
+        double value;
+    };
+    const Case cases[] = {
+        { "Sine", 0.0 },  { "sine", 0.0 },   { " SINE ", 0.0 }, { "Square", 1.0 }, { "square", 1.0 },
+        { "SQUARE", 1.0 }, { "50%", 0.5 },    { "1%", 0.01 },    { "99 %", 0.99 },  { "150%", 1.0 },
+        { "0.5", 0.5 },   { "0.25", 0.25 },  { "2", 1.0 },      { "", 0.0 },       { "triangle", 0.0 },
+    };
+
+    const auto wave = test::clapIdOf ("mod_shape");
+    for (const auto& c : cases)
+        EXPECT_NEAR (instance->textToValue (wave, c.typed).value_or (-1.0), c.value, 1e-6) << '"' << c.typed << '"';
+}
+
+// What a host shows and reads back must agree: for every parameter, a value's text read back
+// shows the same text again. The values a conformance suite samples (i / 99), a finer sweep, and
+// Wave's edges between its words and its percentages.
+TEST_F (ClapParams, EveryValueTextReadsBackAsTheSameText)
+{
+    std::vector<double> values;
+    for (int i = 0; i < 100; ++i)
+        values.push_back (i / 99.0);
+    for (int i = 0; i <= 1000; ++i)
+        values.push_back (i / 1000.0);
+    for (const double edge : { 0.005, 0.0050001, 0.0051, 0.9949, 0.99499, 0.995 })
+        values.push_back (edge);
+
+    for (const auto& p : params)
+    {
+        int mismatches = 0;
+        for (const double value : values)
+        {
+            const auto text = instance->valueToText (p.id, value).value_or ("<none>");
+            const auto readBack = instance->textToValue (p.id, text);
+            ASSERT_TRUE (readBack.has_value()) << p.name;
+            const auto again = instance->valueToText (p.id, *readBack).value_or ("<none>");
+            if (again != text && ++mismatches <= 3)
+                ADD_FAILURE() << p.name << " at " << value << ": '" << text << "' -> " << *readBack << " -> '" << again << "'";
+        }
+        EXPECT_EQ (mismatches, 0) << p.name;
+    }
 }

@@ -188,9 +188,9 @@ TEST (Parameters, TypedTexts)
         { "decay", "2.5s", 2.5f },
         { "decay", "x", 3.0f },
         { "mod_rate", "1.5 Hz", 1.5f },
-        { "mod_shape", "Square", 0.0f },
+        { "mod_shape", "Square", 1.0f },
         { "mod_shape", "0.5", 0.5f },
-        { "mod_shape", "50%", 1.0f }, // read as 50, clamped to the top
+        { "mod_shape", "50%", 0.5f },
         { "bypass", "yes", 1.0f },
         { "bypass", "Off", 0.0f },
         { "mod_on", "false", 0.0f },
