@@ -8,6 +8,10 @@
 //   4. after the noise stops (silence still processed): the time until the console is still,
 //      then at rest again.
 //   quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--no-timers] [--check]
+//                      [--two-editors]
+// --two-editors measures instead two instances' editors at host scale 2, 1800 and 1350 wide,
+// with noise playing through both: the main thread's CPU and each editor's ticks per second,
+// each editor alone and both together, in one host loop.
 // --timers-only: the host offers no posix-fd-support, so the plug-in runs on its timer.
 // --no-timers: the host offers no timer-support, so the editor ticks on JUCE's own timer.
 // Without a display it does nothing and exits with 77.
@@ -17,6 +21,7 @@
 #include "RealtimePlayer.h"
 #include "TestSignals.h"
 #include "RepaintObserver.h"
+#include "SharedMainLoop.h"
 
 #include "GuiSession.h"
 #include "PluginInstance.h"
@@ -28,7 +33,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -52,6 +59,7 @@ struct Options
     bool check = false;
     bool timersOnly = false;
     bool noTimers = false;
+    bool twoEditors = false;
 };
 
 bool parse (int argc, char** argv, Options& options)
@@ -69,6 +77,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (std::strcmp (argv[i], "--check") == 0) options.check = true;
         else if (std::strcmp (argv[i], "--timers-only") == 0) options.timersOnly = true;
         else if (std::strcmp (argv[i], "--no-timers") == 0) options.noTimers = true;
+        else if (std::strcmp (argv[i], "--two-editors") == 0) options.twoEditors = true;
         else return false;
     }
     return options.settleSeconds >= 0 && options.restSeconds > 0 && options.playSeconds > 0 && options.duck >= 0 && options.duck <= 1;
@@ -119,7 +128,7 @@ public:
         std::printf ("\n");
     }
 
-    double processShare = 0.0, mainShare = 0.0;
+    double seconds = 0.0, processShare = 0.0, mainShare = 0.0;
 
 private:
     struct Sample
@@ -138,7 +147,7 @@ private:
     bench::RepaintObserver* observer;
     const host::RealtimePlayer* player;
     Sample start {};
-    double seconds = 0, systemShare = 0, serverShare = 0, audioShare = 0, mainWakeUps = 0;
+    double systemShare = 0, serverShare = 0, audioShare = 0, mainWakeUps = 0;
     bench::RepaintObserver::Counts counts;
 };
 
@@ -299,6 +308,129 @@ bool runAtScale (host::PluginInstance& instance, double scale, const Options& op
     session.close();
     return true;
 }
+
+// Two instances' editors in one host at host scale 2, one 1800 and one 1350 wide (console
+// units 4 and 3 device pixels each), noise playing through both the whole time.
+constexpr double kPairHostScale = 2.0;
+constexpr std::array<uint32_t, 2> kPairWidths { 1800, 1350 };
+constexpr double kPairTargetRatio = 1.3;
+constexpr double kPairTargetTicks = 60.0;
+
+struct PairFigures
+{
+    double mainShare = 0.0;
+    std::array<double, 2> ticks {}; // host timer callbacks per second, for an open editor
+};
+
+// Runs the shared loop with the editors of `open` shown and measures the last `playSeconds`.
+std::optional<PairFigures> measurePair (const std::array<std::unique_ptr<host::PluginInstance>, 2>& instances,
+                                        std::array<bool, 2> open, const Options& options, const char* what)
+{
+    std::array<std::unique_ptr<host::GuiSession>, 2> sessions;
+    std::vector<bench::LoopMember> members;
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        if (open[i])
+        {
+            sessions[i] = std::make_unique<host::GuiSession> (*instances[i]);
+            std::string error;
+            const auto width = static_cast<uint32_t> (kPairWidths[i] * kPairHostScale);
+            const auto height = static_cast<uint32_t> (std::lround (width * 460.0 / 900.0));
+            uint32_t appliedWidth = 0, appliedHeight = 0;
+            if (! sessions[i]->open (kPairHostScale, error) || ! sessions[i]->resize (width, height, appliedWidth, appliedHeight))
+            {
+                std::fprintf (stderr, "quorvel_editor_cpu: the editor of instance %zu did not open at %u x %u %s\n", i + 1, width,
+                              height, error.c_str());
+                return std::nullopt;
+            }
+        }
+        members.push_back ({ instances[i].get(), sessions[i].get() });
+    }
+
+    bench::runSharedMainLoop (members, millis (std::max (options.settleSeconds, 1.0)));
+
+    std::array<uint64_t, 2> timerCallbacks {};
+    for (size_t i = 0; i < instances.size(); ++i)
+        timerCallbacks[i] = instances[i]->host().timerCallbacks();
+
+    Measurement measurement (nullptr, nullptr);
+    bench::runSharedMainLoop (members, millis (options.playSeconds));
+    measurement.finish();
+
+    PairFigures figures;
+    figures.mainShare = measurement.mainShare;
+    measurement.print (what);
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        if (! open[i])
+            continue;
+        figures.ticks[i] = double (instances[i]->host().timerCallbacks() - timerCallbacks[i]) / measurement.seconds;
+        std::printf ("  editor %zu (%u x %u): %.1f ticks per second (host timer callbacks; %zu timers registered)\n", i + 1,
+                     sessions[i]->width(), sessions[i]->height(), figures.ticks[i], instances[i]->host().timers().size());
+    }
+
+    for (auto& session : sessions)
+        if (session != nullptr)
+            session->close();
+    bench::runSharedMainLoop (members, 200ms);
+    return figures;
+}
+
+bool measureTwoEditors (const host::PluginLibrary& library, const host::HostOptions& hostOptions, const Options& options)
+{
+    std::array<std::unique_ptr<host::PluginInstance>, 2> instances;
+    std::array<std::unique_ptr<host::RealtimePlayer>, 2> players;
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        std::string error;
+        instances[i] = host::PluginInstance::create (library, "", error, hostOptions);
+        if (instances[i] == nullptr)
+        {
+            std::fprintf (stderr, "quorvel_editor_cpu: %s\n", error.c_str());
+            return false;
+        }
+        instances[i]->host().setEchoLog (false);
+        const auto duck = instances[i]->findParam ("Ducking");
+        if (! duck || ! instances[i]->activate (kRate, kBlock))
+        {
+            std::fprintf (stderr, "quorvel_editor_cpu: no ducking parameter, or activation failed\n");
+            return false;
+        }
+        sendValue (*instances[i], duck->id, duck->minValue + options.duck * (duck->maxValue - duck->minValue));
+        players[i] = std::make_unique<host::RealtimePlayer> (*instances[i], swellingNoise (instances[i]->sampleRate()), kBlock);
+        players[i]->start();
+    }
+
+    std::printf ("Two instances' editors in one host loop at host scale %.0f, %u and %u wide (%u and %u pixels), noise "
+                 "playing through both: %s at %.0f Hz, blocks of %u\n\n",
+                 kPairHostScale, kPairWidths[0], kPairWidths[1], unsigned (kPairWidths[0] * kPairHostScale),
+                 unsigned (kPairWidths[1] * kPairHostScale), options.pluginPath.c_str(), kRate, kBlock);
+
+    const auto none = measurePair (instances, { false, false }, options, "no editor open");
+    const auto first = measurePair (instances, { true, false }, options, "editor 1 alone");
+    const auto second = measurePair (instances, { false, true }, options, "editor 2 alone");
+    const auto both = measurePair (instances, { true, true }, options, "both editors");
+    if (! none || ! first || ! second || ! both)
+        return false;
+
+    const double sumAlone = first->mainShare + second->mainShare;
+    const double ratio = both->mainShare / sumAlone;
+    const double editorsRatio = (both->mainShare - none->mainShare)
+                                / (first->mainShare + second->mainShare - 2.0 * none->mainShare);
+    std::printf ("\nmain thread, ms per second: no editor %.0f, editor 1 alone %.0f, editor 2 alone %.0f (sum %.0f), both %.0f\n",
+                 none->mainShare * 1000.0, first->mainShare * 1000.0, second->mainShare * 1000.0, sumAlone * 1000.0,
+                 both->mainShare * 1000.0);
+    std::printf ("both / sum alone: %.2f (the editors' part, less the loop without editors: %.2f)\n", ratio, editorsRatio);
+    std::printf ("ticks per second: editor 1 alone %.1f, editor 2 alone %.1f; together %.1f and %.1f\n", first->ticks[0],
+                 second->ticks[1], both->ticks[0], both->ticks[1]);
+    const bool met = ratio <= kPairTargetRatio && both->ticks[0] >= kPairTargetTicks && both->ticks[1] >= kPairTargetTicks;
+    std::printf ("target, both at most %.1f x the sum alone and each ticking %.0f or more a second: %s\n", kPairTargetRatio,
+                 kPairTargetTicks, met ? "met" : "NOT met");
+
+    for (auto& player : players)
+        player->stop();
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -306,7 +438,7 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--no-timers] [--check]\n");
+        std::fprintf (stderr, "usage: quorvel_editor_cpu PLUGIN.clap [--settle S] [--rest S] [--play S] [--duck NORM] [--timers-only] [--no-timers] [--check] [--two-editors]\n");
         return 2;
     }
 
@@ -321,6 +453,8 @@ int main (int argc, char** argv)
     host::HostOptions hostOptions;
     hostOptions.watchDescriptors = ! options.timersOnly;
     hostOptions.offerTimers = ! options.noTimers;
+    if (library != nullptr && options.twoEditors)
+        return measureTwoEditors (*library, hostOptions, options) ? 0 : 1;
     auto instance = library != nullptr ? host::PluginInstance::create (*library, "", error, hostOptions) : nullptr;
     if (instance == nullptr)
     {
