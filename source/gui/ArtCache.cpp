@@ -61,18 +61,27 @@ size_t pixelBytes (const juce::Image& image)
     return pixelBytes (image.getWidth(), image.getHeight());
 }
 
-// Evicts the least recently used art drawn at another scale until the cache is within its
-// bounds (or only art of this scale is left).
+bool isShown (const ArtCache& cache, float scale)
+{
+    for (const auto& [console, shownScale] : cache.shownScales)
+        if (shownScale == scale)
+            return true;
+    return false;
+}
+
+// Evicts the least recently used art that is neither at the scale being drawn nor at one a
+// console shows, until the cache is within its bounds (or only such art is left).
 void makeRoom (ArtCache& cache, float drawnScale, size_t incomingBytes)
 {
     auto& scaled = cache.scaled;
+    const auto mayGo = [&] (const ScaledArt& art) { return art.scale != drawnScale && ! isShown (cache, art.scale); };
 
     while (cache.scaledBytes + incomingBytes > ArtCache::maxScaledBytes || scaled.size() >= ArtCache::maxScaledEntries)
     {
         auto oldest = scaled.end();
 
         for (auto entry = scaled.begin(); entry != scaled.end(); ++entry)
-            if (entry->second.scale != drawnScale && (oldest == scaled.end() || entry->second.lastUse < oldest->second.lastUse))
+            if ((oldest == scaled.end() || entry->second.lastUse < oldest->second.lastUse) && mayGo (entry->second))
                 oldest = entry;
 
         if (oldest == scaled.end())
@@ -93,6 +102,16 @@ ArtCache& getArtCache()
 {
     static ArtCache cache;
     return cache;
+}
+
+ShownArtScale::~ShownArtScale()
+{
+    getArtCache().shownScales.erase (this);
+}
+
+void ShownArtScale::paintedAt (float scale)
+{
+    getArtCache().shownScales[this] = scale;
 }
 
 juce::Image loadArt (const juce::String& name)

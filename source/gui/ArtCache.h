@@ -29,7 +29,9 @@ struct ScaledArt
 struct ArtCache
 {
     /** A few sizes' worth of art: the whole console 1800 pixels wide takes about 10 MiB. Art
-        at the scale being drawn is never evicted, so a paint never resamples what it just made. */
+        at the scale being drawn, or at a scale some console shows, is never evicted: consoles
+        at different sizes would otherwise resample each other's art away on every paint. The
+        bounds are kept by evicting the rest. */
     static constexpr size_t maxScaledBytes = size_t (32) << 20;
     static constexpr size_t maxScaledEntries = 512;
 
@@ -40,10 +42,28 @@ struct ArtCache
     std::map<ScaledArtKey, ScaledArt> scaled;
     size_t scaledBytes = 0;
     uint64_t uses = 0;
+
+    /** The scale each console in being was last painted at (see ShownArtScale). */
+    std::map<const void*, float> shownScales;
 };
 
 /** The process-wide cache (message thread only). */
 ArtCache& getArtCache();
+
+/** Held by each console: the scale it was last painted at, whose art the cache keeps for as
+    long as the console shows it. A console painted at a new size gives up the old one. */
+class ShownArtScale
+{
+public:
+    ShownArtScale() = default;
+    ~ShownArtScale();
+
+    ShownArtScale (const ShownArtScale&) = delete;
+    ShownArtScale& operator= (const ShownArtScale&) = delete;
+
+    /** Message thread: the console was just painted at `scale` device pixels per unit. */
+    void paintedAt (float scale);
+};
 
 /** Drops the resampled art (when no editor shows any), or all art (when no instance is left). */
 void releaseScaledArt();

@@ -1,6 +1,7 @@
 #include "gui/ConsoleContent.h"
 
 #include "gui/Typefaces.h"
+#include "gui/console/ArcArt.h"
 #include "gui/console/ConsoleFace.h"
 #include "gui/console/ConsoleGeometry.h"
 #include "processor/ParameterIds.h"
@@ -145,5 +146,12 @@ void ConsoleContent::paint (juce::Graphics& g)
     g.setFont (gui::makeFont (kVersionTextHeight));
     g.drawSingleLineText ("v0.3.0", (int) kVersionTextAnchor.x, (int) kVersionTextAnchor.y,
                           juce::Justification::horizontallyCentred);
+}
+
+void ConsoleContent::paintOverChildren (juce::Graphics& g)
+{
+    // Runs after every paint that reached the console, widgets only included: the scale their
+    // art was just drawn at is the one this console shows.
+    shownArt.paintedAt (physicalScaleOf (g));
 }
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ArtCache.h"
 #include "gui/console/ConsoleDial.h"
 #include "gui/console/ConsoleKnob.h"
 #include "gui/console/ConsoleMeters.h"
@@ -28,6 +29,7 @@ public:
     ~ConsoleContent() override;
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
 
     // Hands the modulation brightness on to the three modulation knobs and the wave.
     void applyModulationAlpha();
@@ -54,6 +56,8 @@ public:
 private:
     template <typename Widget>
     void joinSweep (Widget& widget, int staggerIndex);
+
+    gui::ShownArtScale shownArt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleContent)
 };

@@ -1,8 +1,13 @@
 // What the editor's art costs the host's memory: a corner drag through every size the editor
-// allows, then the memory left behind once the last instance is gone. Memory is measured in a
-// child process of its own, so that nothing else this executable did counts.
+// allows, then the memory left behind once the last instance is gone; and two instances'
+// editors at different sizes, which must not take turns resampling each other's art. Memory
+// is measured in a child process of its own, so that nothing else this executable did counts.
 #include "GuiTestSupport.h"
 
+#include "RealtimePlayer.h"
+#include "SharedMainLoop.h"
+
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +15,53 @@
 #include <sys/mman.h>
 
 using namespace quorvel;
+
+namespace
+{
+// Allocations as large as a big piece of resampled art (the decay dial's track is 2.4 MB at
+// three device pixels per console unit), counted on the thread that asks while it counts.
+constexpr size_t kLargeAllocationBytes = size_t (1) << 20;
+thread_local bool countingLarge = false;
+thread_local long largeAllocations = 0;
+
+void noteAllocation (size_t bytes) noexcept
+{
+    if (countingLarge && bytes >= kLargeAllocationBytes)
+        ++largeAllocations;
+}
+
+long countLargeAllocations (const std::function<void()>& work)
+{
+    largeAllocations = 0;
+    countingLarge = true;
+    work();
+    countingLarge = false;
+    return largeAllocations;
+}
+} // namespace
+
+// This executable's allocator counts for the whole process, the plug-in it loads included.
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+
+extern "C" void* malloc (size_t size)
+{
+    noteAllocation (size);
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (size_t count, size_t size)
+{
+    noteAllocation (count * size);
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* pointer, size_t size)
+{
+    noteAllocation (size);
+    return __libc_realloc (pointer, size);
+}
 
 namespace
 {
@@ -116,4 +168,101 @@ TEST (EditorMemory, ACornerDragStaysBoundedAndTheLastInstanceLeavesNoArtBehind)
     EXPECT_LE (result.heapAfterEditorMB, 24.0);
     // With the last instance gone, neither decoded nor resampled art stays behind.
     EXPECT_LE (result.heapAfterMB, 40.0);
+}
+
+namespace
+{
+// What the child measured while two editors showed, in memory it shares with the test.
+struct TwoEditorFigures
+{
+    long largeWhileBothShow = -1, largeAfterResize = -1;
+    std::array<uint64_t, 2> ticks {};
+    double heapWhileBothShowMB = -1.0;
+};
+
+// In the child: two instances with noise playing through both, their editors at host scale 2,
+// 1800 and 1350 wide (four and three device pixels per console unit: more art together than the
+// cache's byte bound), in one host loop. Once both have shown everything, counts the large
+// allocations while both go on animating; then while the first is dragged to another size.
+int showTwoSizes (TwoEditorFigures& figures)
+{
+    constexpr double hostScale = 2.0, rate = 48000.0;
+    constexpr uint32_t block = 512;
+    constexpr std::array<uint32_t, 2> widths { 1800, 1350 };
+    const auto pixels = [] (uint32_t width) { return static_cast<uint32_t> (width * hostScale); };
+    const auto heightOf = [] (uint32_t pixelWidth) { return static_cast<uint32_t> (std::lround (pixelWidth * 460.0 / 900.0)); };
+
+    test::LoadedPlugin plugin;
+    std::array<std::unique_ptr<host::PluginInstance>, 2> instances;
+    std::array<std::unique_ptr<host::RealtimePlayer>, 2> players;
+    std::array<std::unique_ptr<host::GuiSession>, 2> sessions;
+    std::vector<bench::LoopMember> loop;
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        instances[i] = plugin.makeInstance();
+        if (instances[i] == nullptr || ! instances[i]->activate (rate, block))
+            return 10;
+        players[i] = std::make_unique<host::RealtimePlayer> (*instances[i], host::makeTestSignal ("noise", rate, size_t (rate)), block);
+        players[i]->start();
+
+        sessions[i] = std::make_unique<host::GuiSession> (*instances[i]);
+        std::string error;
+        uint32_t appliedWidth = 0, appliedHeight = 0;
+        if (! sessions[i]->open (hostScale, error)
+            || ! sessions[i]->resize (pixels (widths[i]), heightOf (pixels (widths[i])), appliedWidth, appliedHeight)
+            || appliedWidth != pixels (widths[i]))
+            return 11;
+        loop.push_back ({ instances[i].get(), sessions[i].get() });
+    }
+
+    bench::runSharedMainLoop (loop, std::chrono::milliseconds (1500));
+
+    std::array<uint64_t, 2> ticksBefore {};
+    for (size_t i = 0; i < instances.size(); ++i)
+        ticksBefore[i] = instances[i]->host().timerCallbacks();
+    figures.largeWhileBothShow = countLargeAllocations ([&] { bench::runSharedMainLoop (loop, std::chrono::milliseconds (2000)); });
+    for (size_t i = 0; i < instances.size(); ++i)
+        figures.ticks[i] = instances[i]->host().timerCallbacks() - ticksBefore[i];
+    figures.heapWhileBothShowMB = heapInUseMB();
+
+    // The new size needs its own art: the count sees it resampled.
+    figures.largeAfterResize = countLargeAllocations ([&]
+    {
+        uint32_t appliedWidth = 0, appliedHeight = 0;
+        sessions[0]->resize (pixels (1500), heightOf (pixels (1500)), appliedWidth, appliedHeight);
+        bench::runSharedMainLoop (loop, std::chrono::milliseconds (500));
+    });
+
+    for (auto& session : sessions)
+        session->close();
+    for (auto& player : players)
+        player->stop();
+    return 0;
+}
+} // namespace
+
+TEST (EditorMemory, EditorsAtDifferentSizesKeepEachOthersArt)
+{
+    REQUIRE_DISPLAY();
+
+    auto* figures = static_cast<TwoEditorFigures*> (
+        mmap (nullptr, sizeof (TwoEditorFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE (figures, MAP_FAILED);
+    new (figures) TwoEditorFigures();
+
+    const auto outcome = test::runInChild ([figures] { return showTwoSizes (*figures); }, std::chrono::minutes (2));
+    const auto result = *figures;
+    munmap (figures, sizeof (TwoEditorFigures));
+
+    ASSERT_TRUE (outcome.succeeded()) << test::describe (outcome);
+    std::printf ("two editors animating for 2 s: %ld allocations of 1 MiB or more, %llu and %llu ticks, heap in use "
+                 "%.1f MB; %ld such allocations after one was resized\n",
+                 result.largeWhileBothShow, (unsigned long long) result.ticks[0], (unsigned long long) result.ticks[1],
+                 result.heapWhileBothShowMB, result.largeAfterResize);
+
+    EXPECT_GT (result.ticks[0], 0u);
+    EXPECT_GT (result.ticks[1], 0u);
+    EXPECT_EQ (result.largeWhileBothShow, 0) << "art resampled while both editors showed the same sizes";
+    EXPECT_GT (result.largeAfterResize, 0) << "the count sees art resampled for a new size";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace quorvel::gui
 {
@@ -173,6 +174,34 @@ TEST_F (ScaledArtCacheTest, ArtAtTheScaleBeingDrawnStaysEvenPastTheBound)
 
     // Art drawn at another scale makes room again.
     ASSERT_TRUE (getScaledArt ("power_on", 42.5f, 41.0f, 1.0f).isValid());
+    EXPECT_LE (bytesHeld(), ArtCache::maxScaledBytes);
+}
+
+TEST_F (ScaledArtCacheTest, ArtAConsoleShowsStaysPastTheBoundUntilItShowsAnotherScaleOrGoes)
+{
+    auto background = [] (float share) { return getScaledArt ("background", 900.0f, 460.0f, scaleForShareOfTheBound (share)); };
+    auto held = [] (const juce::Image& image) { return holds ("background", image.getWidth(), image.getHeight()); };
+    auto first = std::make_unique<ShownArtScale>();
+    auto second = std::make_unique<ShownArtScale>();
+
+    const auto large = background (0.6);
+    first->paintedAt (scaleForShareOfTheBound (0.6));
+    const auto small = background (0.5);
+    second->paintedAt (scaleForShareOfTheBound (0.5));
+    EXPECT_TRUE (held (large) && held (small)) << "both shown: kept together past the bound";
+
+    // The first console is dragged to another size: what it showed before makes room.
+    const auto moved = background (0.3);
+    first->paintedAt (scaleForShareOfTheBound (0.3));
+    ASSERT_TRUE (getScaledArt ("power_on", 42.5f, 41.0f, 1.0f).isValid());
+    EXPECT_FALSE (held (large));
+    EXPECT_TRUE (held (small) && held (moved));
+
+    // The second console closes: its art makes room too.
+    second.reset();
+    const auto another = background (0.4);
+    EXPECT_FALSE (held (small));
+    EXPECT_TRUE (held (moved) && held (another));
     EXPECT_LE (bytesHeld(), ArtCache::maxScaledBytes);
 }
 
