@@ -89,6 +89,21 @@ double heapInUseMB()
     return static_cast<double> (info.uordblks + info.hblkhd) / kMB;
 }
 
+// Runs `measure` in a child process of its own; the figures it fills in come back in `result`.
+template <typename Figures>
+test::ChildOutcome measureInChild (int (*measure) (Figures&), std::chrono::milliseconds deadline, Figures& result)
+{
+    auto* shared = static_cast<Figures*> (mmap (nullptr, sizeof (Figures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (shared == MAP_FAILED)
+        return {};
+    new (shared) Figures();
+
+    const auto outcome = test::runInChild ([shared, measure] { return measure (*shared); }, deadline);
+    result = *shared;
+    munmap (shared, sizeof (Figures));
+    return outcome;
+}
+
 // What the child measured, in memory it shares with the test.
 struct DragFigures
 {
@@ -146,15 +161,8 @@ TEST (EditorMemory, ACornerDragStaysBoundedAndTheLastInstanceLeavesNoArtBehind)
 {
     REQUIRE_DISPLAY();
 
-    auto* figures = static_cast<DragFigures*> (
-        mmap (nullptr, sizeof (DragFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE (figures, MAP_FAILED);
-    new (figures) DragFigures();
-
-    const auto outcome = test::runInChild ([figures] { return dragThroughEverySizeAndClose (*figures); },
-                                           std::chrono::minutes (3));
-    const auto result = *figures;
-    munmap (figures, sizeof (DragFigures));
+    DragFigures result;
+    const auto outcome = measureInChild (dragThroughEverySizeAndClose, std::chrono::minutes (3), result);
 
     ASSERT_TRUE (outcome.succeeded()) << test::describe (outcome);
     std::printf ("RSS before the drag %.1f MB, peak during it %.1f MB; heap in use at the largest size %.1f MB, "
@@ -188,6 +196,7 @@ int showTwoSizes (TwoEditorFigures& figures)
 {
     constexpr double hostScale = 2.0, rate = 48000.0;
     constexpr uint32_t block = 512;
+    constexpr uint64_t kWarmUpTicks = 150;
     constexpr std::array<uint32_t, 2> widths { 1800, 1350 };
     const auto pixels = [] (uint32_t width) { return static_cast<uint32_t> (width * hostScale); };
     const auto heightOf = [] (uint32_t pixelWidth) { return static_cast<uint32_t> (std::lround (pixelWidth * 460.0 / 900.0)); };
@@ -216,14 +225,20 @@ int showTwoSizes (TwoEditorFigures& figures)
         loop.push_back ({ instances[i].get(), sessions[i].get() });
     }
 
-    bench::runSharedMainLoop (loop, std::chrono::milliseconds (1500));
-
+    // Warm-up, counted in the editors' ticks (the first ones come late on a busy machine): every
+    // display has drawn, over its neighbours too, and every piece of art and cached layer exists.
     std::array<uint64_t, 2> ticksBefore {};
+    const auto ticksSince = [&] (size_t i) { return instances[i]->host().timerCallbacks() - ticksBefore[i]; };
+    for (size_t i = 0; i < instances.size(); ++i)
+        ticksBefore[i] = instances[i]->host().timerCallbacks();
+    for (int round = 0; round < 300 && (ticksSince (0) < kWarmUpTicks || ticksSince (1) < kWarmUpTicks); ++round)
+        bench::runSharedMainLoop (loop, std::chrono::milliseconds (100));
+
     for (size_t i = 0; i < instances.size(); ++i)
         ticksBefore[i] = instances[i]->host().timerCallbacks();
     figures.largeWhileBothShow = countLargeAllocations ([&] { bench::runSharedMainLoop (loop, std::chrono::milliseconds (2000)); });
     for (size_t i = 0; i < instances.size(); ++i)
-        figures.ticks[i] = instances[i]->host().timerCallbacks() - ticksBefore[i];
+        figures.ticks[i] = ticksSince (i);
     figures.heapWhileBothShowMB = heapInUseMB();
 
     // The new size needs its own art: the count sees it resampled.
@@ -246,14 +261,8 @@ TEST (EditorMemory, EditorsAtDifferentSizesKeepEachOthersArt)
 {
     REQUIRE_DISPLAY();
 
-    auto* figures = static_cast<TwoEditorFigures*> (
-        mmap (nullptr, sizeof (TwoEditorFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE (figures, MAP_FAILED);
-    new (figures) TwoEditorFigures();
-
-    const auto outcome = test::runInChild ([figures] { return showTwoSizes (*figures); }, std::chrono::minutes (2));
-    const auto result = *figures;
-    munmap (figures, sizeof (TwoEditorFigures));
+    TwoEditorFigures result;
+    const auto outcome = measureInChild (showTwoSizes, std::chrono::minutes (2), result);
 
     ASSERT_TRUE (outcome.succeeded()) << test::describe (outcome);
     std::printf ("two editors animating for 2 s: %ld allocations of 1 MiB or more, %llu and %llu ticks, heap in use "
