@@ -43,7 +43,7 @@ struct ArtCache
     size_t scaledBytes = 0;
     uint64_t uses = 0;
 
-    /** The scale each console in being was last painted at (see ShownArtScale). */
+    /** The scale each existing console was last painted at (see ShownArtScale). */
     std::map<const void*, float> shownScales;
 };
 
