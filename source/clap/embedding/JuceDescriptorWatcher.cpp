@@ -101,10 +101,23 @@ void JuceDescriptorWatcher::watch()
             uint64_t count = 0;
             [[maybe_unused]] const auto read = ::read (wakeUpFd, &count, sizeof (count));
         }
-        bool anyReady = false;
+        bool anyReady = false, anyClosed = false;
         for (size_t i = 0; i + 1 < polled.size(); ++i)
+        {
             anyReady = anyReady || isReady (polled[i]);
-        if (! anyReady || ! running.load())
+            anyClosed = anyClosed || (polled[i].revents & POLLNVAL) != 0;
+        }
+        if (! anyReady)
+        {
+            // A descriptor closed while JUCE still lists it would end every wait at once.
+            if (anyClosed)
+            {
+                std::unique_lock<std::mutex> lock (callbackLock);
+                callbackServed.wait_for (lock, callbackPatience, [this] { return ! running.load(); });
+            }
+            continue;
+        }
+        if (! running.load())
             continue;
 
         std::this_thread::sleep_until (lastRequest + requestGap);
