@@ -70,6 +70,13 @@ void expectChildSucceeds (const std::function<int()>& job)
                                       << " (exit code 1: an X error reached the host's default handler)";
 }
 
+// Moving a parameter repaints the editor, into whatever its window has become.
+void repaintTheEditor (host::PluginInstance& instance, host::GuiSession& session)
+{
+    test::flushValue (instance, test::clapIdOf ("mix"), 0.2);
+    session.run (300ms);
+}
+
 // The editor opened in the session's window, run until it has painted. 0 when it painted.
 int openAndPaint (host::GuiSession& session, double scale = 1.0)
 {
@@ -275,9 +282,7 @@ TEST (EditorParent, ThatVanishesUnderTheEditorTakesNothingDown)
             else
                 session.hostWindow()->destroyWindow();
 
-            // Moving parameters repaint the editor into the vanished window.
-            test::flushValue (*instance, test::clapIdOf ("mix"), 0.2);
-            session.run (300ms);
+            repaintTheEditor (*instance, session);
             session.close();
             instance->runMainLoop (100ms);
 
@@ -387,8 +392,7 @@ int countOnly (Display*, XErrorEvent*)
 void destroyTheParentAndRepaint (host::PluginInstance& instance, host::GuiSession& session)
 {
     session.hostWindow()->destroyWindow();
-    test::flushValue (instance, test::clapIdOf ("mix"), 0.2);
-    session.run (300ms);
+    repaintTheEditor (instance, session);
 }
 
 // One of the host's own requests fails: its error goes to whatever handler is in place.
@@ -477,8 +481,7 @@ TEST (XConnection, KilledUnderTheEditorLeavesTheHostRunning)
                     return 10;
                 if (! test::killEditorsXClient (session))
                     return 11;
-                test::flushValue (*instance, test::clapIdOf ("mix"), 0.2);
-                session.run (300ms);
+                repaintTheEditor (*instance, session);
 
                 const auto callbacks = host.descriptorCallbacks() + host.timerCallbacks() + host.callbackRequests();
                 session.run (500ms);
